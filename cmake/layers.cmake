@@ -1,0 +1,9 @@
+# One static library per layer folder; its sources are every .cpp in the folder, so adding a
+# file needs no edit here. Dependencies follow the layer rules of DESIGN.md.
+function(tessellon_layer name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()

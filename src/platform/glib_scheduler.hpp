@@ -1,0 +1,34 @@
+#pragma once
+
+#include <glib.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "platform/scheduler.hpp"
+
+namespace tessellon {
+
+// Runs callbacks on the thread that runs the default GLib main context.
+class GlibScheduler final : public Scheduler {
+ public:
+  GlibScheduler() = default;
+  GlibScheduler(const GlibScheduler&) = delete;
+  GlibScheduler& operator=(const GlibScheduler&) = delete;
+  ~GlibScheduler() override;
+
+  void post(std::function<void()> task) override;
+  TimerId startOneShot(std::chrono::milliseconds delay, std::function<void()> task) override;
+  TimerId startRepeating(std::chrono::milliseconds period, std::function<void()> task) override;
+  void cancel(TimerId id) override;
+
+ private:
+  struct Timer;
+  TimerId start(std::chrono::milliseconds interval, bool repeating, std::function<void()> task);
+  static gboolean fire(gpointer data);
+
+  TimerId nextId_ = 1;
+  std::unordered_map<TimerId, std::unique_ptr<Timer>> timers_;
+};
+
+}  // namespace tessellon

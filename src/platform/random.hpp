@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tessellon {
+
+class Random {
+ public:
+  virtual ~Random() = default;
+  // A fraction in [0, 1).
+  virtual double nextFraction() = 0;
+};
+
+}  // namespace tessellon

@@ -1,0 +1,112 @@
+#include "platform/sqlite_key_value_store.hpp"
+
+#include <glib.h>
+#include <sqlite3.h>
+
+#include <system_error>
+
+#include "platform/app_identity.hpp"
+
+namespace tessellon {
+namespace {
+
+// WAL with full sync: every committed write survives a crash or power loss, readers in other
+// processes never see half a transaction, and a writer waits for another process's write.
+constexpr const char* kSetup =
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=FULL;"
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+constexpr int kBusyTimeoutMs = 10000;
+
+void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+}  // namespace
+
+void SqliteKeyValueStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+  sqlite3_finalize(statement);
+}
+
+SqliteKeyValueStore::SqliteKeyValueStore(const std::filesystem::path& file) {
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (sqlite3_exec(db, kSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return;
+  }
+  db_ = db;
+  read_ = prepare("SELECT value FROM kv WHERE key = ?1");
+  write_ = prepare(
+      "INSERT INTO kv(key, value) VALUES(?1, ?2) "
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  remove_ = prepare("DELETE FROM kv WHERE key = ?1");
+  if (!read_ || !write_ || !remove_) {
+    read_.reset();
+    write_.reset();
+    remove_.reset();
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+  read_.reset();
+  write_.reset();
+  remove_.reset();
+  if (db_ != nullptr) sqlite3_close(db_);
+}
+
+SqliteKeyValueStore::Statement SqliteKeyValueStore::prepare(const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+  return Statement(statement);
+}
+
+std::optional<std::string> SqliteKeyValueStore::read(std::string_view key) {
+  if (db_ == nullptr) return std::nullopt;
+  sqlite3_stmt* statement = read_.get();
+  bindText(statement, 1, key);
+  std::optional<std::string> value;
+  if (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    const int size = sqlite3_column_bytes(statement, 0);
+    value.emplace(text == nullptr ? "" : std::string(text, static_cast<std::size_t>(size)));
+  }
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return value;
+}
+
+bool SqliteKeyValueStore::run(sqlite3_stmt* statement) {
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return done;
+}
+
+bool SqliteKeyValueStore::write(std::string_view key, std::string_view value) {
+  if (db_ == nullptr) return false;
+  bindText(write_.get(), 1, key);
+  bindText(write_.get(), 2, value);
+  return run(write_.get());
+}
+
+bool SqliteKeyValueStore::remove(std::string_view key) {
+  if (db_ == nullptr) return false;
+  bindText(remove_.get(), 1, key);
+  return run(remove_.get());
+}
+
+std::filesystem::path SqliteKeyValueStore::defaultFile() {
+  return std::filesystem::path(g_get_user_data_dir()) / kApplicationId / "workspace.sqlite3";
+}
+
+}  // namespace tessellon

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/key_value_store.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tessellon {
+
+// One SQLite file, table kv(key TEXT PRIMARY KEY, value TEXT NOT NULL). Several processes may
+// share the file. A file that cannot be opened makes an unreachable store.
+class SqliteKeyValueStore final : public KeyValueStore {
+ public:
+  explicit SqliteKeyValueStore(const std::filesystem::path& file);
+  ~SqliteKeyValueStore() override;
+  SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+  SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+  bool reachable() const { return db_ != nullptr; }
+  std::optional<std::string> read(std::string_view key) override;
+  bool write(std::string_view key, std::string_view value) override;
+  bool remove(std::string_view key) override;
+
+  // $XDG_DATA_HOME/<application id>/workspace.sqlite3
+  static std::filesystem::path defaultFile();
+
+ private:
+  struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+  Statement prepare(const char* sql);
+  bool run(sqlite3_stmt* statement);
+
+  sqlite3* db_ = nullptr;
+  Statement read_, write_, remove_;
+};
+
+}  // namespace tessellon

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tessellon {
+
+class Clock;
+class Random;
+class Scheduler;
+class KeyValueStore;
+class CredentialStore;
+class LocaleServices;
+
+// What a session needs from outside the process. Every reference outlives the session.
+struct SessionPorts {
+  KeyValueStore& store;
+  CredentialStore& credentials;
+  const Clock& clock;
+  Random& random;
+  Scheduler& scheduler;
+  const LocaleServices& locale;
+};
+
+// One page's view of the workspace: takes the page's messages, drives the view-model and sends
+// the page the regions that changed and the effects to perform. Lives on the UI thread.
+class Session {
+ public:
+  // Sends one app→page message (JSON text) to the page.
+  using Sender = std::function<void(std::string message)>;
+
+  Session(SessionPorts ports, Sender send);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // One page→app message as JSON text. Returns the answer as JSON text: {"ok":true}, or
+  // {"ok":false,"error":"…"} when the message was refused (and then nothing changed).
+  std::string receive(std::string_view message);
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tessellon
