@@ -2,14 +2,6 @@
 
 namespace tessellon {
 
-struct GlibScheduler::Timer {
-  GlibScheduler* owner;
-  TimerId id;
-  bool repeating;
-  guint source = 0;
-  std::function<void()> task;
-};
-
 GlibScheduler::~GlibScheduler() {
   for (auto& [id, timer] : timers_) g_source_remove(timer->source);
 }

@@ -23,7 +23,13 @@ class GlibScheduler final : public Scheduler {
   void cancel(TimerId id) override;
 
  private:
-  struct Timer;
+  struct Timer {
+    GlibScheduler* owner;
+    TimerId id;
+    bool repeating;
+    guint source = 0;
+    std::function<void()> task;
+  };
   TimerId start(std::chrono::milliseconds interval, bool repeating, std::function<void()> task);
   static gboolean fire(gpointer data);
 

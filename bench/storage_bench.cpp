@@ -1,0 +1,143 @@
+// The cost of keeping a large workspace: loading with normalisation and saving, against a bare
+// SQLite write and a bare JSON parse of the same text.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/sqlite_key_value_store.hpp"
+#include "platform/system_clock.hpp"
+#include "records/json_text.hpp"
+#include "records/store_keys.hpp"
+#include "records/workspace_storage.hpp"
+
+namespace tessellon {
+namespace {
+
+constexpr int kTasks = 10'000;
+constexpr int kNotes = 2'000;
+
+WorkspaceData generateWorkspace() {
+  const char* tags[] = {"work", "家庭", "study", "health", ""};
+  const char* priorities[] = {"High", "Medium", "Low"};
+  const char* statuses[] = {"Open", "In Progress", "Done"};
+  WorkspaceData data;
+  data.tasks.reserve(kTasks);
+  for (int i = 0; i < kTasks; ++i) {
+    const std::string n = std::to_string(i);
+    data.tasks.push_back({.id = "task_m1x2y3z4_" + n,
+                          .title = "整理季度报告 quarterly report " + n,
+                          .tag = tags[i % 5],
+                          .priority = priorities[i % 3],
+                          .status = statuses[i % 3],
+                          .dueDate = i % 4 == 0 ? "" : "2025-0" + std::to_string(1 + i % 9) + "-15",
+                          .description = "第一步：收集数据。\nStep two: write the summary for " + n,
+                          .aiTip = i % 10 == 0 ? "先列提纲 outline first" : "",
+                          .createdAt = "2025-01-02T03:04:05.678Z",
+                          .updatedAt = "2025-01-02T03:04:05.678Z"});
+  }
+  data.notes.reserve(kNotes);
+  for (int i = 0; i < kNotes; ++i) {
+    const std::string n = std::to_string(i);
+    data.notes.push_back({.id = "note_m1x2y3z4_" + n,
+                          .title = "会议纪要 meeting notes " + n,
+                          .tag = tags[i % 5],
+                          .content = std::string(400, 'x') + "\n要点 " + n,
+                          .createdAt = "2025-01-02T03:04:05.678Z",
+                          .updatedAt = "2025-01-02T03:04:05.678Z"});
+  }
+  return data;
+}
+
+// A fresh SQLite file holding the generated workspace, removed afterwards.
+class Fixture {
+ public:
+  Fixture()
+      : folder_(std::filesystem::temp_directory_path() /
+                ("tessellon-bench-" + std::to_string(::getpid()))),
+        store_(folder_ / "workspace.sqlite3"),
+        data_(generateWorkspace()),
+        text_(workspaceJson(data_)) {
+    store_.write(kWorkspaceEntry, text_);
+  }
+  ~Fixture() { std::filesystem::remove_all(folder_); }
+
+  SqliteKeyValueStore& store() { return store_; }
+  const WorkspaceData& data() const { return data_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::filesystem::path folder_;
+  SqliteKeyValueStore store_;
+  WorkspaceData data_;
+  std::string text_;
+};
+
+Fixture& fixture() {
+  static Fixture instance;
+  return instance;
+}
+
+void setBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(fixture().text().size()));
+}
+
+void loadAndNormalise(benchmark::State& state) {
+  SystemClock clock;
+  SystemRandom random;
+  for (auto _ : state) {
+    LoadedWorkspace loaded = loadWorkspace(fixture().store(), clock, random);
+    benchmark::DoNotOptimize(loaded);
+  }
+  setBytes(state);
+}
+
+void save(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(saveWorkspace(fixture().store(), fixture().data()));
+  setBytes(state);
+}
+
+void writeJsonText(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(workspaceJson(fixture().data()));
+  setBytes(state);
+}
+
+void bareSqliteWrite(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(fixture().store().write(kWorkspaceEntry, fixture().text()));
+  }
+  setBytes(state);
+}
+
+void bareSqliteRead(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(fixture().store().read(kWorkspaceEntry));
+  setBytes(state);
+}
+
+void bareParse(benchmark::State& state) {
+  for (auto _ : state) {
+    Json value = Json::parse(fixture().text());
+    benchmark::DoNotOptimize(value);
+  }
+  setBytes(state);
+}
+
+void guardedParse(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(parseJson(fixture().text()));
+  setBytes(state);
+}
+
+BENCHMARK(loadAndNormalise)->Unit(benchmark::kMillisecond);
+BENCHMARK(save)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeJsonText)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareSqliteWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareSqliteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(guardedParse)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessellon
+
+BENCHMARK_MAIN();

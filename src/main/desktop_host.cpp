@@ -1,0 +1,164 @@
+#include "main/desktop_host.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "main/uri_scheme.hpp"
+#include "main/window_icon.hpp"
+#include "platform/app_identity.hpp"
+#include "platform/glib_scheduler.hpp"
+#include "platform/icu_locale_services.hpp"
+#include "platform/secret_service_credential_store.hpp"
+#include "platform/sqlite_key_value_store.hpp"
+#include "platform/system_clock.hpp"
+#include "session/session.hpp"
+
+namespace tessellon {
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+constexpr const char* kMessageHandler = "tessellon";
+
+// Everything the window's page talks to; made once the window exists, gone when it closes.
+struct Host {
+  GlibScheduler scheduler;
+  SqliteKeyValueStore store{SqliteKeyValueStore::defaultFile()};
+  SecretServiceCredentialStore credentials;
+  SystemClock clock;
+  SystemRandom random;
+  IcuLocaleServices locale;
+  WebKitWebView* view = nullptr;
+  std::unique_ptr<Session> session;
+  int exitStatus = 0;
+};
+
+void reportFatal(const std::string& cause) {
+  std::fprintf(stderr, "%s: an error occurred while running the application: %s\n", kProductName,
+               cause.c_str());
+}
+
+void sendToPage(WebKitWebView* view, const std::string& message) {
+  // Passed as an argument, never spliced into script text.
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "message", "s", message.c_str());
+  webkit_web_view_call_async_javascript_function(
+      view, "window.tessellonReceive(message)", -1, g_variant_dict_end(&arguments), nullptr,
+      nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean onPageMessage(WebKitUserContentManager* /*manager*/, JSCValue* value,
+                       WebKitScriptMessageReply* reply, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  std::string answer = R"({"ok":false,"error":"message is not text"})";
+  if (host->session && isPageUri(webkit_web_view_get_uri(host->view)) &&
+      jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    answer = host->session->receive(text);
+    g_free(text);
+  }
+  JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), answer.c_str());
+  webkit_script_message_reply_return_value(reply, result);
+  g_object_unref(result);
+  return TRUE;
+}
+
+// Only the compiled-in page may load in the window: the bridge trusts it alone.
+gboolean onDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer /*data*/) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (isPageUri(uri)) return FALSE;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void onWebProcessTerminated(WebKitWebView* /*view*/, WebKitWebProcessTerminationReason reason,
+                            gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  reportFatal(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                  ? "the web-view's process ran out of memory"
+                  : "the web-view's process ended unexpectedly");
+  host->exitStatus = 1;
+  g_application_quit(g_application_get_default());
+}
+
+WebKitWebView* createWebView(Host& host) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  registerPageScheme(context);
+
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  g_signal_connect(manager, "script-message-with-reply-received::tessellon",
+                   G_CALLBACK(onPageMessage), &host);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kMessageHandler,
+                                                                         nullptr);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", manager, nullptr));
+  g_object_unref(manager);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  // The page copies after a round trip to the program, past the user's gesture.
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &host);
+  return view;
+}
+
+void onWindowDestroyed(GtkWidget* /*window*/, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  host->session.reset();
+  host->view = nullptr;
+}
+
+void onActivate(GtkApplication* application, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  if (host->view != nullptr) return;  // one window only
+
+  installWindowIcon(gdk_display_get_default());
+  GtkWidget* window = gtk_application_window_new(application);
+  gtk_widget_set_name(window, "main");
+  gtk_window_set_title(GTK_WINDOW(window), kProductName);
+  gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
+
+  host->view = createWebView(*host);
+  gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(host->view));
+  host->session = std::make_unique<Session>(
+      SessionPorts{host->store, host->credentials, host->clock, host->random, host->scheduler,
+                   host->locale},
+      [view = host->view](std::string message) { sendToPage(view, message); });
+  g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), host);
+
+  webkit_web_view_load_uri(host->view, kPageUri);
+  gtk_window_present(GTK_WINDOW(window));
+  gtk_widget_grab_focus(GTK_WIDGET(host->view));
+}
+
+}  // namespace
+
+int runDesktopHost(const char* programName) {
+  if (!gtk_init_check()) {
+    reportFatal("the window system cannot be reached (no display)");
+    return 1;
+  }
+  Host host;
+  GtkApplication* application = gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE);
+  g_signal_connect(application, "activate", G_CALLBACK(onActivate), &host);
+  // The program takes no options: GTK sees the program name alone.
+  char* arguments[] = {const_cast<char*>(programName), nullptr};
+  const int status = g_application_run(G_APPLICATION(application), 1, arguments);
+  g_object_unref(application);
+  return status != 0 ? status : host.exitStatus;
+}
+
+}  // namespace tessellon

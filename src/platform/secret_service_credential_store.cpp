@@ -1,0 +1,101 @@
+#include "platform/secret_service_credential_store.hpp"
+
+#include <libsecret/secret.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/app_identity.hpp"
+
+namespace tessellon {
+namespace {
+
+constexpr const char* kAttribute = "provider";
+
+// A GCancellable that a watchdog thread cancels when the deadline passes; libsecret's prompts
+// wait for the user without any time limit of their own.
+class Deadline {
+ public:
+  explicit Deadline(std::chrono::milliseconds timeout)
+      : cancellable_(g_cancellable_new()), watchdog_([this, timeout] {
+          std::unique_lock lock(mutex_);
+          if (!finished_.wait_for(lock, timeout, [this] { return done_; })) {
+            g_cancellable_cancel(cancellable_);
+          }
+        }) {}
+  ~Deadline() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    finished_.notify_one();
+    watchdog_.join();
+    g_object_unref(cancellable_);
+  }
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+
+  GCancellable* cancellable() const { return cancellable_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  bool done_ = false;
+  GCancellable* cancellable_;
+  std::thread watchdog_;
+};
+
+// Made once and kept for the life of the process.
+const SecretSchema* schema() {
+  static const SecretSchema* const made = secret_schema_new(
+      kApplicationId, SECRET_SCHEMA_NONE, kAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
+  return made;
+}
+
+// Errors are dropped unread: their texts never reach the user or a log.
+bool succeeded(GError* error) {
+  const bool ok = error == nullptr;
+  g_clear_error(&error);
+  return ok;
+}
+
+}  // namespace
+
+std::optional<std::string> SecretServiceCredentialStore::read(std::string_view provider) {
+  const std::string attribute(provider);
+  const Deadline deadline(timeout_);
+  GError* error = nullptr;
+  gchar* secret = secret_password_lookup_sync(schema(), deadline.cancellable(), &error, kAttribute,
+                                              attribute.c_str(), nullptr);
+  if (!succeeded(error) || secret == nullptr) return std::nullopt;
+  std::string value(secret);
+  secret_password_free(secret);  // wipes the copy libsecret made
+  return value;
+}
+
+bool SecretServiceCredentialStore::write(std::string_view provider, std::string_view secret) {
+  // The password API takes C strings: a secret with a NUL byte could not be kept whole.
+  if (secret.find('\0') != std::string_view::npos) return false;
+  const std::string attribute(provider);
+  const std::string value(secret);
+  const std::string label = std::string(kProductName) + " API key (" + attribute + ")";
+  const Deadline deadline(timeout_);
+  GError* error = nullptr;
+  const gboolean stored = secret_password_store_sync(
+      schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), deadline.cancellable(),
+      &error, kAttribute, attribute.c_str(), nullptr);
+  return succeeded(error) && stored;
+}
+
+bool SecretServiceCredentialStore::remove(std::string_view provider) {
+  const std::string attribute(provider);
+  const Deadline deadline(timeout_);
+  GError* error = nullptr;
+  // False without an error means there was nothing to remove.
+  secret_password_clear_sync(schema(), deadline.cancellable(), &error, kAttribute,
+                             attribute.c_str(), nullptr);
+  return succeeded(error);
+}
+
+}  // namespace tessellon

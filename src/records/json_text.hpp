@@ -1,0 +1,25 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessellon {
+
+using Json = nlohmann::ordered_json;
+
+// Parses JSON text without throwing. Gives nothing for text that is not JSON, and for JSON
+// nested deeper than kMaxJsonDepth, which is refused so that the recursive parts of the library
+// (copying, comparing, writing) cannot exhaust the stack. Escaped lone surrogates, which
+// JavaScript writes but UTF-8 cannot hold, are read as U+FFFD.
+std::optional<Json> parseJson(std::string_view text);
+
+inline constexpr int kMaxJsonDepth = 512;
+
+// Compact JSON as JavaScript's JSON.stringify writes it for texts: only the quotation mark, the
+// reverse solidus and control characters below U+0020 are escaped; other characters are written
+// as they are. Invalid UTF-8 is written as U+FFFD.
+std::string dumpCompact(const Json& value);
+
+}  // namespace tessellon

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include "platform/clock.hpp"
+#include "platform/credential_store.hpp"
+#include "platform/key_value_store.hpp"
+
+namespace tessellon {
+
+struct ApiKeys {
+  std::string openai{};
+  std::string deepseek{};
+
+  bool operator==(const ApiKeys&) const = default;
+};
+
+struct Settings {
+  std::string language = "zh";
+  std::string aiProvider = "openai";
+  ApiKeys aiKeys{};
+
+  bool operator==(const Settings&) const = default;
+};
+
+struct LoadedSettings {
+  Settings settings;
+  bool unreadable = false;
+};
+
+// The settings entry holds the language and provider; the API keys live in the credential
+// store. Loading moves plain keys of earlier versions there. Remembers the keys last written or
+// loaded so that a save writes only the keys that changed.
+class SettingsStorage {
+ public:
+  SettingsStorage(KeyValueStore& store, CredentialStore& credentials);
+  SettingsStorage(KeyValueStore& store, CredentialStore& credentials, const Clock& clock);
+
+  LoadedSettings load();
+  // False when any write failed.
+  bool save(const Settings& settings);
+
+ private:
+  using KeyField = std::string ApiKeys::*;
+
+  // Plain keys of earlier versions that the credential store could not take yet: they stay in
+  // the settings entry's `aiKeys` or in the legacy key entry until it does.
+  struct PlainCopies {
+    ApiKeys inEntry;
+    bool inLegacyEntry = false;  // the "openai" key
+
+    bool any() const;
+    bool holds(KeyField key) const;
+    void forget(KeyField key);
+  };
+
+  bool writeEntry(const Settings& settings);
+  bool removeLegacyEntry();
+
+  KeyValueStore& store_;
+  CredentialStore& credentials_;
+  const Clock& clock_;
+  ApiKeys lastKeys_;
+  PlainCopies plainCopies_;
+  bool legacyEntryToRemove_ = false;
+  bool unreadable_ = false;
+};
+
+}  // namespace tessellon

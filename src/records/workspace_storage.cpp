@@ -1,0 +1,106 @@
+#include "records/workspace_storage.hpp"
+
+#include <optional>
+
+#include "records/coercion.hpp"
+#include "records/json_text.hpp"
+#include "records/normalisation.hpp"
+#include "records/record_json.hpp"
+#include "records/store_keys.hpp"
+#include "records/unreadable_entry.hpp"
+
+namespace tessellon {
+namespace {
+
+template <typename Record, typename Normalise>
+std::vector<Record> normaliseList(const Json* list, Normalise normalise) {
+  std::vector<Record> records;
+  if (list == nullptr || !list->is_array()) return records;
+  records.reserve(list->size());
+  for (const Json& element : *list) records.push_back(normalise(element));
+  return records;
+}
+
+struct Normalisers {
+  const Clock& clock;
+  Random& random;
+
+  std::vector<Task> tasks(const Json* list) const {
+    return normaliseList<Task>(
+        list, [&](const Json& element) { return normaliseStoredTask(element, clock, random); });
+  }
+  std::vector<Note> notes(const Json* list) const {
+    return normaliseList<Note>(
+        list, [&](const Json& element) { return normaliseStoredNote(element, clock, random); });
+  }
+};
+
+// Absent or empty counts as an empty list; nothing when the text is not JSON.
+std::optional<Json> readLegacyList(KeyValueStore& store, std::string_view key) {
+  const auto text = store.read(key);
+  if (!text || text->empty()) return Json::array();
+  return parseJson(*text);
+}
+
+LoadedWorkspace migrateLegacyEntries(KeyValueStore& store, const Normalisers& normalise) {
+  const auto tasks = readLegacyList(store, kLegacyTasksEntry);
+  const auto notes = readLegacyList(store, kLegacyNotesEntry);
+  if (!tasks || !notes) return {.data = {}, .unreadable = true};
+  if (!tasks->is_array() && !notes->is_array()) return {};
+
+  LoadedWorkspace loaded;
+  loaded.data.tasks = normalise.tasks(&*tasks);
+  loaded.data.notes = normalise.notes(&*notes);
+  // A failed write is retried by the next save; the legacy entries stay either way.
+  saveWorkspace(store, loaded.data);
+  return loaded;
+}
+
+}  // namespace
+
+LoadedWorkspace loadWorkspace(KeyValueStore& store, const Clock& clock, Random& random) {
+  const Normalisers normalise{clock, random};
+  const auto text = store.read(kWorkspaceEntry);
+  if (!text || text->empty()) return migrateLegacyEntries(store, normalise);
+
+  const auto value = parseJson(*text);
+  if (!value || value->is_null()) return {.data = {}, .unreadable = true};
+  LoadedWorkspace loaded;
+  loaded.data.tasks = normalise.tasks(findMember(*value, "tasks"));
+  loaded.data.notes = normalise.notes(findMember(*value, "notes"));
+  return loaded;
+}
+
+std::string workspaceJson(const WorkspaceData& data) {
+  Json tasks = Json::array();
+  for (const Task& task : data.tasks) tasks.push_back(toJson(task));
+  Json notes = Json::array();
+  for (const Note& note : data.notes) notes.push_back(toJson(note));
+  Json entry = Json::object();
+  entry["tasks"] = std::move(tasks);
+  entry["notes"] = std::move(notes);
+  return dumpCompact(entry);
+}
+
+bool saveWorkspace(KeyValueStore& store, const WorkspaceData& data) {
+  return store.write(kWorkspaceEntry, workspaceJson(data));
+}
+
+WorkspaceStorage::WorkspaceStorage(KeyValueStore& store, const Clock& clock, Random& random)
+    : store_(store), clock_(clock), random_(random) {}
+
+LoadedWorkspace WorkspaceStorage::load() {
+  LoadedWorkspace loaded = loadWorkspace(store_, clock_, random_);
+  unreadable_ = loaded.unreadable;
+  return loaded;
+}
+
+bool WorkspaceStorage::save(const WorkspaceData& data) {
+  if (unreadable_) {
+    if (!setAsideEntry(store_, kWorkspaceEntry, clock_)) return false;
+    unreadable_ = false;
+  }
+  return saveWorkspace(store_, data);
+}
+
+}  // namespace tessellon

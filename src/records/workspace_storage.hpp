@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "platform/key_value_store.hpp"
+#include "platform/random.hpp"
+#include "records/records.hpp"
+
+namespace tessellon {
+
+struct WorkspaceData {
+  std::vector<Task> tasks{};
+  std::vector<Note> notes{};
+
+  bool operator==(const WorkspaceData&) const = default;
+};
+
+struct LoadedWorkspace {
+  WorkspaceData data;
+  bool unreadable = false;
+};
+
+// Reads the workspace entry, or migrates the legacy "tasks" and "notes" entries into a new
+// workspace entry when there is none. Never fails: what cannot be used gives empty lists.
+LoadedWorkspace loadWorkspace(KeyValueStore& store, const Clock& clock, Random& random);
+
+// Writes the whole workspace entry; false when the write failed.
+bool saveWorkspace(KeyValueStore& store, const WorkspaceData& data);
+
+// The compact JSON text of the workspace entry.
+std::string workspaceJson(const WorkspaceData& data);
+
+// Load and save for the program's lifetime: an entry that was unreadable when loaded is copied
+// aside before the first save replaces it.
+class WorkspaceStorage {
+ public:
+  WorkspaceStorage(KeyValueStore& store, const Clock& clock, Random& random);
+
+  LoadedWorkspace load();
+  bool save(const WorkspaceData& data);
+
+ private:
+  KeyValueStore& store_;
+  const Clock& clock_;
+  Random& random_;
+  bool unreadable_ = false;
+};
+
+}  // namespace tessellon

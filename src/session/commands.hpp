@@ -1,0 +1,17 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessellon {
+
+class WorkspaceViewModel;
+
+// Runs the page's command `name` with its arguments on the view-model. Returns an error text when
+// the command is unknown or its arguments are not of its shape; then nothing was changed.
+std::optional<std::string> runCommand(WorkspaceViewModel& vm, std::string_view name,
+                                      const nlohmann::ordered_json& args);
+
+}  // namespace tessellon

@@ -1,0 +1,195 @@
+#include "session/session.hpp"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "platform/scheduler.hpp"
+#include "platform/ui_effects.hpp"
+#include "session/commands.hpp"
+#include "views/regions.hpp"
+#include "workspace/workspace_view_model.hpp"
+
+namespace tessellon {
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr std::chrono::milliseconds kClockPeriod{1000};
+
+std::string dumpCompact(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string okAnswer() { return R"({"ok":true})"; }
+
+std::string errorAnswer(std::string_view error) {
+  return dumpCompact(Json{{"ok", false}, {"error", error}});
+}
+
+}  // namespace
+
+class Session::Impl final : public UiEffects {
+ public:
+  Impl(SessionPorts ports, Sender send)
+      : ports_(ports),
+        send_(std::move(send)),
+        shell_{ports.clock.nowMs()},
+        vm_(WorkspacePorts{ports.store, ports.credentials, ports.clock, ports.random,
+                           ports.scheduler, ports.locale, *this}) {
+    clockTimer_ = ports_.scheduler.startRepeating(kClockPeriod, [this] { tick(); });
+  }
+
+  ~Impl() override { ports_.scheduler.cancel(clockTimer_); }
+
+  std::string receive(std::string_view text) {
+    const Json message = Json::parse(text, nullptr, false);
+    if (message.is_discarded()) return errorAnswer("message is not JSON");
+    if (!message.is_object()) return errorAnswer("message is not an object");
+    const auto type = message.find("type");
+    if (type == message.end() || !type->is_string()) return errorAnswer("message has no type");
+    const std::string& kind = type->get_ref<const std::string&>();
+    if (kind == "ready") return onReady();
+    if (kind == "command") return onCommand(message);
+    if (kind == "answer") return onAnswer(message);
+    return errorAnswer("unknown message type");
+  }
+
+  void alert(std::string text) override {
+    effects_.push_back(Json{{"kind", "alert"}, {"text", std::move(text)}});
+  }
+  void confirm(std::string text, std::function<void(bool)> answer) override {
+    ask("confirm", std::move(text), std::move(answer));
+  }
+  void copyText(std::string text, std::function<void(bool)> answer) override {
+    ask("copy", std::move(text), std::move(answer));
+  }
+  void revealOutput() override {
+    effects_.push_back(Json{{"kind", "reveal"}, {"target", "assistant-output"}});
+  }
+  void setDocument(std::string language, std::string title) override {
+    effects_.push_back(
+        Json{{"kind", "document"}, {"lang", std::move(language)}, {"title", std::move(title)}});
+  }
+
+ private:
+  std::string onReady() {
+    // A reloaded page can no longer answer what the old one was asked: count that as a refusal.
+    auto unanswered = std::exchange(pending_, {});
+    for (auto& [id, answer] : unanswered) answer(false);
+    if (started_) {
+      vm_.publishDocument();
+    } else {
+      started_ = true;
+      vm_.start();
+    }
+    vm_.takeChanges();
+    ready_ = true;
+    Json patches = Json::array();
+    patches.push_back(renderAndRemember(regions().front()));
+    for (const Region& region : regions().subspan(1)) renderAndRemember(region);
+    sendUpdate(std::move(patches));
+    return okAnswer();
+  }
+
+  std::string onCommand(const Json& message) {
+    const auto name = message.find("name");
+    const auto args = message.find("args");
+    if (name == message.end() || !name->is_string() || args == message.end() ||
+        !args->is_object()) {
+      return errorAnswer("command needs a name and an args object");
+    }
+    if (auto error = runCommand(vm_, name->get_ref<const std::string&>(), *args)) {
+      return errorAnswer(*error);
+    }
+    flush(vm_.takeChanges());
+    return okAnswer();
+  }
+
+  std::string onAnswer(const Json& message) {
+    const auto id = message.find("id");
+    const auto value = message.find("value");
+    if (id == message.end() || !id->is_number_unsigned() || value == message.end() ||
+        !value->is_boolean()) {
+      return errorAnswer("answer needs an id and a true or false value");
+    }
+    auto found = pending_.find(id->get<std::uint64_t>());
+    if (found == pending_.end()) return errorAnswer("no question has that id");
+    auto answer = std::move(found->second);
+    pending_.erase(found);
+    answer(value->get<bool>());
+    flush(vm_.takeChanges());
+    return okAnswer();
+  }
+
+  void tick() {
+    shell_.clockInstantMs = ports_.clock.nowMs();
+    flush(kClockField | vm_.takeChanges());
+  }
+
+  void ask(const char* kind, std::string text, std::function<void(bool)> answer) {
+    const std::uint64_t id = nextQuestionId_++;
+    pending_.emplace(id, std::move(answer));
+    effects_.push_back(Json{{"id", id}, {"kind", kind}, {"text", std::move(text)}});
+  }
+
+  // Draws the regions that read a changed field and sends those whose markup differs from what
+  // the page holds. A region inside one that is sent travels with it.
+  void flush(FieldSet changes) {
+    if (!ready_) return;
+    Json patches = Json::array();
+    std::vector<std::string_view> sent;
+    for (const Region& region : regions().subspan(1)) {
+      const bool insideSent =
+          std::find(sent.begin(), sent.end(), region.parent) != sent.end();
+      if (insideSent) {
+        renderAndRemember(region);
+        sent.push_back(region.name);
+        continue;
+      }
+      if ((region.reads & changes) == 0) continue;
+      const std::string before = remembered_[region.name];
+      Json patch = renderAndRemember(region);
+      if (remembered_[region.name] == before) continue;
+      patches.push_back(std::move(patch));
+      sent.push_back(region.name);
+    }
+    sendUpdate(std::move(patches));
+  }
+
+  Json renderAndRemember(const Region& region) {
+    const ViewContext context{vm_, ports_.locale, shell_};
+    std::string html = region.render(context).str();
+    remembered_[region.name] = html;
+    return Json{{"region", region.name}, {"html", std::move(html)}};
+  }
+
+  void sendUpdate(Json patches) {
+    if (patches.empty() && effects_.empty()) return;
+    Json effects = Json::array();
+    for (Json& effect : effects_) effects.push_back(std::move(effect));
+    effects_.clear();
+    send_(dumpCompact(Json{{"patches", std::move(patches)}, {"effects", std::move(effects)}}));
+  }
+
+  SessionPorts ports_;
+  Sender send_;
+  ShellState shell_;
+  std::vector<Json> effects_;
+  std::map<std::uint64_t, std::function<void(bool)>> pending_;
+  std::uint64_t nextQuestionId_ = 1;
+  std::map<std::string_view, std::string> remembered_;
+  bool ready_ = false;
+  bool started_ = false;
+  TimerId clockTimer_ = 0;
+  WorkspaceViewModel vm_;  // last: it may ask for effects while it is being built
+};
+
+Session::Session(SessionPorts ports, Sender send)
+    : impl_(std::make_unique<Impl>(ports, std::move(send))) {}
+
+Session::~Session() = default;
+
+std::string Session::receive(std::string_view message) { return impl_->receive(message); }
+
+}  // namespace tessellon

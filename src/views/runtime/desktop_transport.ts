@@ -1,0 +1,27 @@
+import type { Receive, Transport } from "./transport";
+
+interface MessageHandler {
+  postMessage(text: string): Promise<unknown>;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: { tessellon?: MessageHandler } };
+    tessellonReceive?: Receive;
+  }
+}
+
+export function findDesktopHandler(): MessageHandler | undefined {
+  return window.webkit?.messageHandlers?.tessellon;
+}
+
+// The host replies to each posted message and pushes its own by calling tessellonReceive.
+export function desktopTransport(handler: MessageHandler): Transport {
+  return {
+    deliver: (text) => handler.postMessage(text),
+    connect(receive, onConnected) {
+      window.tessellonReceive = receive;
+      onConnected();
+    },
+  };
+}

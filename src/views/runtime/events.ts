@@ -1,0 +1,71 @@
+import { readArgs, type Args } from "./protocol";
+
+export type SendCommand = (name: string, args: Args) => void;
+
+type ValueField = HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement;
+
+function isValueField(element: Element): element is ValueField {
+  return (
+    element instanceof HTMLInputElement ||
+    element instanceof HTMLSelectElement ||
+    element instanceof HTMLTextAreaElement
+  );
+}
+
+function isDisabled(element: Element): boolean {
+  return element.hasAttribute("disabled") || element.matches(":disabled");
+}
+
+function declaredArgs(element: HTMLElement): Args {
+  return readArgs(element.dataset.args);
+}
+
+function onClick(event: MouseEvent, send: SendCommand): void {
+  if (!(event.target instanceof Element)) return;
+  const element = event.target.closest<HTMLElement>("[data-on-click]");
+  if (!element || isDisabled(element)) return;
+  // Dialog backdrops close only on clicks that miss the card inside them.
+  if (element.hasAttribute("data-self-only") && event.target !== element) return;
+  send(element.dataset.onClick ?? "", declaredArgs(element));
+}
+
+function valueArgs(field: ValueField): Args {
+  const args: Args = { ...declaredArgs(field), value: field.value };
+  if (field instanceof HTMLInputElement && field.type === "checkbox") args.checked = field.checked;
+  return args;
+}
+
+function onValueEvent(event: Event, attribute: "onInput" | "onChange", send: SendCommand): void {
+  const field = event.target;
+  if (!(field instanceof Element) || !isValueField(field)) return;
+  const name = field.dataset[attribute];
+  if (name === undefined || isDisabled(field)) return;
+  send(name, valueArgs(field));
+}
+
+async function onFileChosen(event: Event, send: SendCommand): Promise<void> {
+  const field = event.target;
+  if (!(field instanceof HTMLInputElement) || field.type !== "file") return;
+  const name = field.dataset.onFile;
+  if (name === undefined || isDisabled(field)) return;
+  const file = field.files?.[0];
+  if (!file) return;
+  const args = declaredArgs(field);
+  try {
+    send(name, { ...args, name: file.name, text: await file.text() });
+  } catch {
+    // An unreadable file is dropped like a cancelled chooser.
+  } finally {
+    // Cleared so that choosing the same file again still fires a change.
+    field.value = "";
+  }
+}
+
+export function listenForEvents(send: SendCommand): void {
+  document.addEventListener("click", (event) => onClick(event, send));
+  document.addEventListener("input", (event) => onValueEvent(event, "onInput", send));
+  document.addEventListener("change", (event) => {
+    onValueEvent(event, "onChange", send);
+    void onFileChosen(event, send);
+  });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/key_value_store.hpp"
+
+namespace tessellon::testing {
+
+// Entries in memory. `failWrites` makes writes and removals fail; `unreachable` also hides
+// every entry, as a store that cannot be opened does.
+class MemoryKeyValueStore final : public KeyValueStore {
+ public:
+  std::optional<std::string> read(std::string_view key) override {
+    if (unreachable) return std::nullopt;
+    const auto found = entries.find(key);
+    if (found == entries.end()) return std::nullopt;
+    return found->second;
+  }
+  bool write(std::string_view key, std::string_view value) override {
+    if (failWrites || unreachable) return false;
+    entries.insert_or_assign(std::string(key), std::string(value));
+    ++writes;
+    return true;
+  }
+  bool remove(std::string_view key) override {
+    if (failWrites || unreachable) return false;
+    const auto found = entries.find(key);
+    if (found != entries.end()) entries.erase(found);
+    return true;
+  }
+
+  std::map<std::string, std::string, std::less<>> entries;
+  int writes = 0;
+  bool failWrites = false;
+  bool unreachable = false;
+};
+
+}  // namespace tessellon::testing

@@ -1,0 +1,82 @@
+#include "platform/secret_service_credential_store.hpp"
+
+#include <gtest/gtest.h>
+#include <libsecret/secret.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace tessellon {
+namespace {
+
+using namespace std::chrono_literals;
+
+// True when a Secret Service answers on the session bus, as under tests/unit/run_with_keyring.sh.
+bool secretServiceReachable() {
+  GError* error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+  const bool reachable = error == nullptr && service != nullptr;
+  g_clear_error(&error);
+  if (service != nullptr) g_object_unref(service);
+  return reachable;
+}
+
+// Entries of this process only, so that runs on a developer's own keyring never meet.
+class SecretServiceCredentialStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!secretServiceReachable()) GTEST_SKIP() << "no Secret Service on the session bus";
+  }
+  void TearDown() override {
+    store.remove(provider);
+    store.remove(other);
+  }
+
+  SecretServiceCredentialStore store{10s};
+  const std::string provider = "test-" + std::to_string(::getpid());
+  const std::string other = provider + "-other";
+};
+
+TEST_F(SecretServiceCredentialStoreTest, KeepsOneSecretPerProvider) {
+  EXPECT_EQ(store.read(provider), std::nullopt);
+  ASSERT_TRUE(store.write(provider, "sk-first"));
+  ASSERT_TRUE(store.write(other, "密钥 with spaces "));
+  EXPECT_EQ(store.read(provider), "sk-first");
+  EXPECT_EQ(store.read(other), "密钥 with spaces ");
+
+  ASSERT_TRUE(store.write(provider, "sk-second"));
+  EXPECT_EQ(store.read(provider), "sk-second");
+  EXPECT_TRUE(store.remove(provider));
+  EXPECT_EQ(store.read(provider), std::nullopt);
+  EXPECT_EQ(store.read(other), "密钥 with spaces ");
+}
+
+TEST_F(SecretServiceCredentialStoreTest, RemovingAnAbsentSecretSucceeds) {
+  EXPECT_TRUE(store.remove(provider));
+}
+
+TEST_F(SecretServiceCredentialStoreTest, RefusesASecretItCannotKeepWhole) {
+  EXPECT_FALSE(store.write(provider, std::string_view("a\0b", 3)));
+  EXPECT_EQ(store.read(provider), std::nullopt);
+}
+
+// In a fresh process, because the session bus connection is made once and then kept.
+TEST(SecretServiceCredentialStoreDeathTest, WithoutASessionBusReadsNothingAndFailsFast) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessellon-test-bus", 1);
+        unsetenv("DISPLAY");
+        SecretServiceCredentialStore unreachable(20s);
+        const auto start = std::chrono::steady_clock::now();
+        const bool failed = !unreachable.read("openai") && !unreachable.write("openai", "k") &&
+                            !unreachable.remove("openai");
+        const bool fast = std::chrono::steady_clock::now() - start < 5s;
+        std::exit(failed && fast ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace tessellon

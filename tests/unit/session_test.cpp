@@ -1,0 +1,181 @@
+#include "session/session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "platform/icu_locale_services.hpp"
+#include "platform/memory_credential_store.hpp"
+#include "platform/sqlite_key_value_store.hpp"
+#include "support/fixed_clock.hpp"
+#include "support/manual_scheduler.hpp"
+
+namespace tessellon {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+constexpr std::int64_t kNoon = 1765627629000;  // 2025-12-13T12:07:09Z
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("session_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    store_ = std::make_unique<SqliteKeyValueStore>(folder_ / "workspace.sqlite3");
+    session_ = std::make_unique<Session>(
+        SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_},
+        [this](std::string message) { sent_.push_back(Json::parse(message)); });
+  }
+  void TearDown() override {
+    session_.reset();
+    store_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  Json receive(const std::string& message) { return Json::parse(session_->receive(message)); }
+  Json command(const std::string& name, Json args = Json::object()) {
+    return receive(Json{{"type", "command"}, {"name", name}, {"args", std::move(args)}}.dump());
+  }
+  void ready() {
+    ASSERT_EQ(receive(R"({"type":"ready"})"), Json({{"ok", true}}));
+  }
+  // The regions of the one message sent since the last call.
+  std::vector<std::string> patchedRegions() {
+    std::vector<std::string> names;
+    for (const Json& message : sent_) {
+      for (const Json& patch : message["patches"]) names.push_back(patch["region"]);
+    }
+    return names;
+  }
+  std::string lastHtml(const std::string& region) {
+    for (auto message = sent_.rbegin(); message != sent_.rend(); ++message) {
+      for (const Json& patch : (*message)["patches"]) {
+        if (patch["region"] == region) return patch["html"];
+      }
+    }
+    return {};
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<SqliteKeyValueStore> store_;
+  MemoryCredentialStore credentials_;
+  testing::FixedClock clock_{kNoon};
+  testing::FixedRandom random_;
+  testing::ManualScheduler scheduler_;
+  IcuLocaleServices locale_;
+  std::vector<Json> sent_;
+  std::unique_ptr<Session> session_;
+};
+
+TEST_F(SessionTest, ReadySendsTheWholeFrameInChineseAndWritesTheStartUpEntries) {
+  ready();
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{"app"});
+  const std::string html = lastHtml("app");
+  EXPECT_NE(html.find("class=\"app-shell\""), std::string::npos);
+  EXPECT_NE(html.find("任务、笔记、日历与 AI 协同工作"), std::string::npos);
+  EXPECT_NE(html.find(">EN</button>"), std::string::npos);
+  EXPECT_EQ(sent_[0]["effects"],
+            Json::parse(R"([{"kind":"document","lang":"zh-CN","title":"Tessellon 汇流台"}])"));
+  EXPECT_EQ(store_->read("tallyforge_state_v2"), R"({"tasks":[],"notes":[]})");
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
+}
+
+TEST_F(SessionTest, LanguageSwitchSendsOnlyChangedRegionsAndStoresTheChoice) {
+  ready();
+  sent_.clear();
+  EXPECT_EQ(command("toggleLanguage"), Json({{"ok", true}}));
+  ASSERT_EQ(sent_.size(), 1u);
+  // The clock travels inside the sidebar; nothing is sent twice.
+  EXPECT_EQ(patchedRegions(),
+            (std::vector<std::string>{"topbar", "sidebar", "workspace", "assistant"}));
+  EXPECT_NE(lastHtml("topbar").find("Tasks, notes, calendar, and AI in one workspace."),
+            std::string::npos);
+  EXPECT_NE(lastHtml("topbar").find(">中文</button>"), std::string::npos);
+  EXPECT_NE(lastHtml("sidebar").find("12/13/2025"), std::string::npos);
+  EXPECT_EQ(sent_[0]["effects"],
+            Json::parse(R"([{"kind":"document","lang":"en","title":"Tessellon 汇流台"}])"));
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"en","aiProvider":"openai"})");
+}
+
+TEST_F(SessionTest, ChangingTheViewRedrawsOnlyTheNavigationAndTheWorkspace) {
+  ready();
+  sent_.clear();
+  command("setView", {{"view", "notes"}});
+  EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"sidebar", "workspace"}));
+  sent_.clear();
+  command("setView", {{"view", "notes"}});
+  EXPECT_TRUE(sent_.empty());
+}
+
+TEST_F(SessionTest, ClockTickSendsTheClockAloneAndOnlyWhenItsTextChanged) {
+  ready();
+  sent_.clear();
+  scheduler_.advance(1000ms);  // the instant did not move: same text, nothing to send
+  EXPECT_TRUE(sent_.empty());
+  clock_.advance(1000);
+  scheduler_.advance(1000ms);
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{"clock"});
+  EXPECT_NE(lastHtml("clock").find("2025/12/13"), std::string::npos);
+}
+
+TEST_F(SessionTest, NothingIsSentBeforeThePageIsReady) {
+  clock_.advance(1000);
+  scheduler_.advance(5000ms);
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_FALSE(store_->read("tallyforge_mvvm_settings_v1").has_value());
+}
+
+TEST_F(SessionTest, MalformedMessagesAreRefusedAndChangeNothing) {
+  ready();
+  sent_.clear();
+  const std::vector<std::string> refused{
+      "not json",
+      "[1,2]",
+      R"({"name":"toggleLanguage"})",
+      R"({"type":"teleport"})",
+      R"({"type":"command","name":"noSuchCommand","args":{}})",
+      R"({"type":"command","name":"toggleLanguage"})",
+      R"({"type":"command","name":"toggleLanguage","args":[]})",
+      R"({"type":"command","name":"toggleLanguage","args":{"extra":"1"}})",
+      R"({"type":"command","name":"setView","args":{"view":"settings"}})",
+      R"({"type":"command","name":"setView","args":{"view":3}})",
+      R"({"type":"command","name":"setView","args":{}})",
+      R"({"type":"command","name":7,"args":{}})",
+      R"({"type":"answer","id":99,"value":true})",
+      R"({"type":"answer","id":"1","value":true})",
+      std::string(100000, '[') + std::string(100000, ']'),
+  };
+  for (const std::string& message : refused) {
+    const Json answer = receive(message);
+    EXPECT_EQ(answer["ok"], false) << message.substr(0, 80);
+    EXPECT_TRUE(answer["error"].is_string()) << message.substr(0, 80);
+  }
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
+}
+
+TEST_F(SessionTest, AReloadedPageGetsTheWholeFrameAgainWithoutNewStartUpWrites) {
+  ready();
+  command("toggleLanguage");
+  store_->remove("tallyforge_state_v2");
+  sent_.clear();
+  ready();
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{"app"});
+  EXPECT_EQ(sent_[0]["effects"][0]["lang"], "en");
+  EXPECT_FALSE(store_->read("tallyforge_state_v2").has_value());
+}
+
+TEST_F(SessionTest, TheClockTimerStopsWithTheSession) {
+  EXPECT_EQ(scheduler_.activeTimers(), 1u);
+  session_.reset();
+  EXPECT_EQ(scheduler_.activeTimers(), 0u);
+}
+
+}  // namespace
+}  // namespace tessellon

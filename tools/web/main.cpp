@@ -1,0 +1,91 @@
+#include <glib-unix.h>
+#include <glib.h>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/glib_scheduler.hpp"
+#include "platform/icu_locale_services.hpp"
+#include "platform/memory_credential_store.hpp"
+#include "platform/secret_service_credential_store.hpp"
+#include "platform/sqlite_key_value_store.hpp"
+#include "platform/system_clock.hpp"
+#include "session/session.hpp"
+#include "web/options.hpp"
+#include "web/random_hex.hpp"
+#include "web/server.hpp"
+
+namespace tessellon {
+namespace {
+
+constexpr std::size_t kTokenBytes = 32;
+
+std::unique_ptr<CredentialStore> makeCredentialStore(CredentialStoreKind kind) {
+  switch (kind) {
+    case CredentialStoreKind::memory:
+      return std::make_unique<MemoryCredentialStore>();
+    case CredentialStoreKind::secretService:
+      return std::make_unique<SecretServiceCredentialStore>();
+  }
+  return nullptr;
+}
+
+gboolean quitLoop(gpointer loop) {
+  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+  return G_SOURCE_CONTINUE;
+}
+
+int run(const WebOptions& options) {
+  const std::optional<std::string> token = randomHex(kTokenBytes);
+  if (!token) {
+    std::cerr << "tessellon-web: no random bytes for the access token\n";
+    return 1;
+  }
+  const std::unique_ptr<CredentialStore> credentials = makeCredentialStore(options.credentials);
+  SqliteKeyValueStore store(options.dataDir ? *options.dataDir / "workspace.sqlite3"
+                                            : SqliteKeyValueStore::defaultFile());
+  SystemClock clock;
+  SystemRandom random;
+  GlibScheduler scheduler;
+  IcuLocaleServices locale;
+  WebServer server(SessionPorts{store, *credentials, clock, random, scheduler, locale}, *token);
+  const WebServer::Listening listening = server.listen(options.port);
+  if (!listening.port) {
+    std::cerr << "tessellon-web: cannot listen on 127.0.0.1:" << options.port << ": "
+              << listening.error << '\n';
+    return 1;
+  }
+  std::cout << "http://127.0.0.1:" << *listening.port << "/?token=" << *token << std::endl;
+
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  const guint interrupt = g_unix_signal_add(SIGINT, quitLoop, loop);
+  const guint terminate = g_unix_signal_add(SIGTERM, quitLoop, loop);
+  g_main_loop_run(loop);
+  g_source_remove(interrupt);
+  g_source_remove(terminate);
+  g_main_loop_unref(loop);
+  return 0;
+}
+
+}  // namespace
+}  // namespace tessellon
+
+int main(int argc, char** argv) {
+  using tessellon::ParsedWebOptions;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const ParsedWebOptions parsed = tessellon::parseWebOptions(arguments);
+  switch (parsed.outcome) {
+    case ParsedWebOptions::Outcome::help:
+      std::cout << tessellon::webUsage();
+      return 0;
+    case ParsedWebOptions::Outcome::invalid:
+      std::cerr << "tessellon-web: " << parsed.error << "\n\n" << tessellon::webUsage();
+      return 2;
+    case ParsedWebOptions::Outcome::run:
+      break;
+  }
+  return tessellon::run(parsed.options);
+}

@@ -1,0 +1,154 @@
+#include "web/options.hpp"
+
+#include <glib.h>
+
+#include <array>
+#include <charconv>
+#include <limits>
+
+namespace tessellon {
+namespace {
+
+// Each setter reports whether the value was acceptable.
+struct OptionSpec {
+  std::string_view name;
+  bool (*set)(WebOptions& options, std::string_view value);
+  std::string_view wanted;  // what a valid value is, for the error message
+};
+
+bool setPort(WebOptions& options, std::string_view value) {
+  unsigned int port = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, port);
+  if (error != std::errc() || stop != end || port > std::numeric_limits<std::uint16_t>::max()) {
+    return false;
+  }
+  options.port = static_cast<std::uint16_t>(port);
+  return true;
+}
+
+bool setDataDir(WebOptions& options, std::string_view value) {
+  options.dataDir = std::filesystem::path(value);
+  return true;
+}
+
+bool setDownloadsDir(WebOptions& options, std::string_view value) {
+  options.downloadsDir = std::filesystem::path(value);
+  return true;
+}
+
+bool setCredentials(WebOptions& options, std::string_view value) {
+  if (value == "memory") {
+    options.credentials = CredentialStoreKind::memory;
+  } else if (value == "secret-service") {
+    options.credentials = CredentialStoreKind::secretService;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// An absolute http or https URL naming a host, with no credentials, query or fragment, so
+// that request paths can be appended to it.
+bool isHttpBaseUrl(std::string_view text) {
+  const std::string copy(text);
+  GUri* uri = g_uri_parse(copy.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (uri == nullptr) return false;
+  const std::string_view scheme = g_uri_get_scheme(uri);
+  const char* host = g_uri_get_host(uri);
+  const bool valid = (scheme == "http" || scheme == "https") && host != nullptr && *host != '\0' &&
+                     g_uri_get_userinfo(uri) == nullptr && g_uri_get_query(uri) == nullptr &&
+                     g_uri_get_fragment(uri) == nullptr;
+  g_uri_unref(uri);
+  return valid;
+}
+
+bool setOpenAiBaseUrl(WebOptions& options, std::string_view value) {
+  if (!isHttpBaseUrl(value)) return false;
+  options.openAiBaseUrl = value;
+  return true;
+}
+
+bool setDeepSeekBaseUrl(WebOptions& options, std::string_view value) {
+  if (!isHttpBaseUrl(value)) return false;
+  options.deepSeekBaseUrl = value;
+  return true;
+}
+
+constexpr std::array kOptions = {
+    OptionSpec{"port", setPort, "a port number from 0 to 65535"},
+    OptionSpec{"data-dir", setDataDir, "a folder"},
+    OptionSpec{"downloads-dir", setDownloadsDir, "a folder"},
+    OptionSpec{"credentials", setCredentials, "memory or secret-service"},
+    OptionSpec{"openai-base-url", setOpenAiBaseUrl, "an http or https URL"},
+    OptionSpec{"deepseek-base-url", setDeepSeekBaseUrl, "an http or https URL"},
+};
+
+const OptionSpec* findOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+ParsedWebOptions invalid(std::string error) {
+  ParsedWebOptions parsed;
+  parsed.outcome = ParsedWebOptions::Outcome::invalid;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+}  // namespace
+
+ParsedWebOptions parseWebOptions(std::span<const std::string_view> arguments) {
+  ParsedWebOptions parsed;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string_view argument = arguments[index];
+    if (!argument.starts_with("--")) {
+      return invalid("unexpected argument \"" + std::string(argument) + "\"");
+    }
+    const std::string_view body = argument.substr(2);
+    const std::size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    if (name == "help") {
+      if (equals != std::string_view::npos) return invalid("--help takes no value");
+      parsed.outcome = ParsedWebOptions::Outcome::help;
+      return parsed;
+    }
+    const OptionSpec* spec = findOption(name);
+    if (spec == nullptr) return invalid("unknown option \"--" + std::string(name) + "\"");
+
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = body.substr(equals + 1);
+    } else if (index + 1 < arguments.size() && !arguments[index + 1].starts_with("--")) {
+      value = arguments[++index];
+    }
+    if (value.empty() || !spec->set(parsed.options, value)) {
+      return invalid("--" + std::string(name) + " needs " + std::string(spec->wanted));
+    }
+  }
+  return parsed;
+}
+
+std::string webUsage() {
+  return "Usage: tessellon-web [OPTION]...\n"
+         "Serves the Tessellon workspace to a browser on 127.0.0.1 and prints the address to\n"
+         "open, with its access token. Stops on SIGINT or SIGTERM.\n"
+         "\n"
+         "  --port N                     port to listen on; 0 picks a free one (default 0)\n"
+         "  --data-dir DIR               keep the workspace in DIR/workspace.sqlite3\n"
+         "                               (default: the user's data folder)\n"
+         "  --downloads-dir DIR          save exported files in DIR\n"
+         "                               (default: the user's download folder)\n"
+         "  --credentials memory|secret-service\n"
+         "                               where API keys live: in this process only, or in\n"
+         "                               the Secret Service (default memory)\n"
+         "  --openai-base-url URL        OpenAI endpoint (default https://api.openai.com)\n"
+         "  --deepseek-base-url URL      DeepSeek endpoint (default https://api.deepseek.com)\n"
+         "  --help                       show this help and exit\n"
+         "\n"
+         "Each option also takes the form --name=value.\n";
+}
+
+}  // namespace tessellon

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tessellon {
+
+enum class CredentialStoreKind { memory, secretService };
+
+// How tessellon-web was asked to run.
+struct WebOptions {
+  std::uint16_t port = 0;  // 0: any free port
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> downloadsDir;
+  CredentialStoreKind credentials = CredentialStoreKind::memory;
+  std::string openAiBaseUrl = "https://api.openai.com";
+  std::string deepSeekBaseUrl = "https://api.deepseek.com";
+};
+
+struct ParsedWebOptions {
+  enum class Outcome { run, help, invalid };
+  Outcome outcome = Outcome::run;
+  WebOptions options;
+  std::string error;  // what was wrong, when invalid
+};
+
+// The command line after the program name. Takes "--name value" and "--name=value"; a later
+// occurrence of an option overrides an earlier one.
+ParsedWebOptions parseWebOptions(std::span<const std::string_view> arguments);
+
+std::string webUsage();
+
+}  // namespace tessellon

@@ -1,0 +1,184 @@
+#include "web/server.hpp"
+
+#include "views/embedded_files.hpp"
+#include "web/request_guard.hpp"
+
+namespace tessellon {
+namespace {
+
+// The largest page→app message taken; an import of a large backup stays well below it.
+constexpr goffset kMaxMessageBytes = 64 * 1024 * 1024;
+
+std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
+  const char* value = soup_message_headers_get_one(headers, name);
+  if (value == nullptr) return std::nullopt;
+  return value;
+}
+
+const char* queryValue(GHashTable* query, const char* name) {
+  if (query == nullptr) return nullptr;
+  return static_cast<const char*>(g_hash_table_lookup(query, name));
+}
+
+// Answers now with status; whatever body is still arriving is read and dropped, not kept.
+void refuse(SoupServerMessage* message, guint status) {
+  SoupMessageBody* body = soup_server_message_get_request_body(message);
+  soup_message_body_set_accumulate(body, FALSE);
+  soup_message_body_truncate(body);
+  soup_server_message_set_status(message, status, nullptr);
+}
+
+void refuseMethod(SoupServerMessage* message, const char* allowed) {
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", allowed);
+  soup_server_message_set_status(message, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
+}
+
+void onBodyChunk(SoupServerMessage* message, GBytes*, gpointer) {
+  const SoupMessageBody* body = soup_server_message_get_request_body(message);
+  if (soup_server_message_get_status(message) == 0 && body->length > kMaxMessageBytes) {
+    refuse(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE);
+  }
+}
+
+// A body without a declared length is counted as it arrives.
+void limitBody(SoupServerMessage* message) {
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
+      soup_message_headers_get_content_length(headers) > kMaxMessageBytes) {
+    refuse(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE);
+    return;
+  }
+  g_signal_connect(message, "got-chunk", G_CALLBACK(onBodyChunk), nullptr);
+}
+
+void serveFile(SoupServerMessage* message, const EmbeddedFile& file) {
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  const std::string policy(kContentSecurityPolicy);
+  soup_message_headers_replace(headers, "Content-Security-Policy", policy.c_str());
+  soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  // The first page's address carries the token; no other site may learn it.
+  soup_message_headers_replace(headers, "Referrer-Policy", "no-referrer");
+  const std::string mediaType(file.mediaType);
+  soup_server_message_set_response(message, mediaType.c_str(), SOUP_MEMORY_STATIC,
+                                   file.content.data(), file.content.size());
+  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+}
+
+}  // namespace
+
+WebServer::WebServer(SessionPorts ports, std::string token)
+    : token_(std::move(token)), server_(soup_server_new(nullptr, nullptr)), streams_(ports) {
+  soup_server_add_early_handler(server_.get(), nullptr, &WebServer::onHeaders, this, nullptr);
+  soup_server_add_handler(server_.get(), nullptr, &WebServer::onRequest, this, nullptr);
+}
+
+// The handlers go first: nothing may call into a server that is being destroyed.
+WebServer::~WebServer() { soup_server_remove_handler(server_.get(), "/"); }
+
+WebServer::Listening WebServer::listen(std::uint16_t port) {
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+  GError* error = nullptr;
+  const bool listening =
+      soup_server_listen(server_.get(), address, static_cast<SoupServerListenOptions>(0), &error);
+  g_object_unref(address);
+  g_object_unref(loopback);
+  if (!listening) {
+    Listening failed{std::nullopt, error->message};
+    g_error_free(error);
+    return failed;
+  }
+  GSList* uris = soup_server_get_uris(server_.get());
+  port_ = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  return {port_, {}};
+}
+
+void WebServer::onHeaders(SoupServer*, SoupServerMessage* message, const char* path,
+                          GHashTable* query, gpointer self) {
+  static_cast<WebServer*>(self)->guard(message, path, query);
+}
+
+void WebServer::onRequest(SoupServer*, SoupServerMessage* message, const char* path,
+                          GHashTable* query, gpointer self) {
+  static_cast<WebServer*>(self)->route(message, path, query);
+}
+
+// Runs once the headers are in, so that a refused request never has its body kept.
+void WebServer::guard(SoupServerMessage* message, std::string_view path, GHashTable* query) {
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+  const std::string_view method = soup_server_message_get_method(message);
+  const char* queryToken = queryValue(query, "token");
+  const GuardedRequest request{
+      .method = method,
+      .path = path,
+      .host = header(headers, "Host"),
+      .origin = header(headers, "Origin"),
+      .cookieHeader = header(headers, "Cookie"),
+      .queryToken =
+          queryToken == nullptr ? std::nullopt : std::optional<std::string_view>(queryToken),
+  };
+  switch (checkRequest(request, token_, port_)) {
+    case GuardVerdict::wrongHost:
+      refuse(message, SOUP_STATUS_MISDIRECTED_REQUEST);
+      return;
+    case GuardVerdict::forbidden:
+      refuse(message, SOUP_STATUS_FORBIDDEN);
+      return;
+    case GuardVerdict::allowAndSetCookie: {
+      const std::string cookie =
+          std::string(kTokenCookie) + "=" + token_ + "; HttpOnly; SameSite=Strict; Path=/";
+      soup_message_headers_append(soup_server_message_get_response_headers(message), "Set-Cookie",
+                                  cookie.c_str());
+      break;
+    }
+    case GuardVerdict::allow:
+      break;
+  }
+  if (method == SOUP_METHOD_POST && path == "/message") {
+    limitBody(message);
+  } else {
+    // Nothing else reads a request body.
+    soup_message_body_set_accumulate(soup_server_message_get_request_body(message), FALSE);
+  }
+}
+
+void WebServer::route(SoupServerMessage* message, std::string_view path, GHashTable* query) {
+  const std::string_view method = soup_server_message_get_method(message);
+  if (path == "/message") {
+    if (method != SOUP_METHOD_POST) return refuseMethod(message, "POST");
+    return deliver(message, query);
+  }
+  const bool isFile = path == "/" || path.starts_with("/assets/");
+  if (path != "/events" && !isFile) {
+    return soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+  }
+  if (method != SOUP_METHOD_GET) return refuseMethod(message, "GET");
+  if (path == "/events") return streams_.open(message);
+  const EmbeddedFile* file = findEmbeddedFile(path == "/" ? "/index.html" : path);
+  if (file == nullptr) {
+    return soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+  }
+  serveFile(message, *file);
+}
+
+void WebServer::deliver(SoupServerMessage* message, GHashTable* query) {
+  const char* id = queryValue(query, "session");
+  Session* session = id == nullptr ? nullptr : streams_.find(id);
+  if (session == nullptr) {
+    return soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+  }
+  GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+  const std::string answer = session->receive(std::string_view(data == nullptr ? "" : data, size));
+  g_bytes_unref(body);
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control",
+                               "no-store");
+  soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, answer.data(),
+                                   answer.size());
+  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+}
+
+}  // namespace tessellon
