@@ -31,7 +31,6 @@ bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool prepare(std::string_view text, std::string& repaired) {
   int depth = 0;
   bool inString = false;
-  bool copying = false;
   std::size_t copiedUpTo = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -63,8 +62,7 @@ bool prepare(std::string_view text, std::string& repaired) {
         lone = true;
       }
       if (lone) {
-        if (!copying) repaired.reserve(text.size());
-        copying = true;
+        if (repaired.empty()) repaired.reserve(text.size());
         repaired.append(text.substr(copiedUpTo, i - copiedUpTo));
         repaired.append("\\ufffd");
         copiedUpTo = i + 6;
@@ -72,7 +70,7 @@ bool prepare(std::string_view text, std::string& repaired) {
       i += 5;
     }
   }
-  if (copying) repaired.append(text.substr(copiedUpTo));
+  if (!repaired.empty()) repaired.append(text.substr(copiedUpTo));
   return true;
 }
 

@@ -19,7 +19,8 @@ inline constexpr int kMaxJsonDepth = 512;
 
 // Compact JSON as JavaScript's JSON.stringify writes it for texts: only the quotation mark, the
 // reverse solidus and control characters below U+0020 are escaped; other characters are written
-// as they are. Invalid UTF-8 is written as U+FFFD.
+// as they are. Invalid UTF-8 is written as U+FFFD. Numbers other than integers are written the
+// library's way ("1e-07" where JavaScript writes "1e-7"); jsonNumberText gives JavaScript's.
 std::string dumpCompact(const Json& value);
 
 }  // namespace tessellon

@@ -21,6 +21,47 @@ bool isText(const Json* member, std::string_view text) {
   return member != nullptr && member->is_string() && member->get_ref<const std::string&>() == text;
 }
 
+// The store's view of the settings, before the credential store has a say.
+struct StoredSettings {
+  Settings settings;  // without keys
+  ApiKeys plainKeys;
+  bool openaiFromLegacy = false;  // the "openai" plain key is the legacy key entry's text
+  bool entryCarriesKeys = false;
+  bool legacyEntryPresent = false;
+  bool unreadable = false;
+};
+
+StoredSettings readStoredSettings(KeyValueStore& store) {
+  StoredSettings stored;
+  const auto legacyText = store.read(kLegacyKeyEntry);
+  const std::string legacyKey = legacyText.value_or("");
+  stored.legacyEntryPresent = legacyText.has_value();
+
+  const auto entry = store.read(kSettingsEntry);
+  if (!entry || entry->empty()) {
+    stored.plainKeys.openai = legacyKey;
+    stored.openaiFromLegacy = true;
+    return stored;
+  }
+  const auto value = parseJson(*entry);
+  if (!value || value->is_null()) {
+    stored.unreadable = true;  // no plain keys: the legacy key entry is not used either
+    return stored;
+  }
+  if (isText(findMember(*value, "language"), "en")) stored.settings.language = "en";
+  if (isText(findMember(*value, "aiProvider"), "deepseek")) stored.settings.aiProvider = "deepseek";
+  const Json* keys = findMember(*value, "aiKeys");
+  stored.entryCarriesKeys = keys != nullptr;
+  const auto entryKey = [&](std::string_view name) {
+    return keys == nullptr ? nullptr : nonEmptyText(findMember(*keys, name));
+  };
+  const std::string* openai = entryKey("openai");
+  stored.openaiFromLegacy = openai == nullptr;
+  stored.plainKeys.openai = openai != nullptr ? *openai : legacyKey;
+  if (const std::string* deepseek = entryKey("deepseek")) stored.plainKeys.deepseek = *deepseek;
+  return stored;
+}
+
 }  // namespace
 
 bool SettingsStorage::PlainCopies::any() const {
@@ -44,34 +85,12 @@ SettingsStorage::SettingsStorage(KeyValueStore& store, CredentialStore& credenti
     : store_(store), credentials_(credentials), clock_(clock) {}
 
 LoadedSettings SettingsStorage::load() {
-  LoadedSettings loaded;
+  const StoredSettings stored = readStoredSettings(store_);
+  LoadedSettings loaded{.settings = stored.settings, .unreadable = stored.unreadable};
   Settings& settings = loaded.settings;
-  const auto legacyText = store_.read(kLegacyKeyEntry);
-  const std::string legacyKey = legacyText.value_or("");
-
-  ApiKeys plain;
-  bool openaiFromLegacy = false;
-  bool entryCarriesKeys = false;
-  const auto entry = store_.read(kSettingsEntry);
-  if (!entry || entry->empty()) {
-    plain.openai = legacyKey;
-    openaiFromLegacy = true;
-  } else if (const auto value = parseJson(*entry); value && !value->is_null()) {
-    if (isText(findMember(*value, "language"), "en")) settings.language = "en";
-    if (isText(findMember(*value, "aiProvider"), "deepseek")) settings.aiProvider = "deepseek";
-    const Json* keys = findMember(*value, "aiKeys");
-    entryCarriesKeys = keys != nullptr;
-    const auto entryKey = [&](std::string_view name) {
-      return keys == nullptr ? nullptr : nonEmptyText(findMember(*keys, name));
-    };
-    openaiFromLegacy = entryKey("openai") == nullptr;
-    plain.openai = openaiFromLegacy ? legacyKey : *entryKey("openai");
-    if (const std::string* key = entryKey("deepseek")) plain.deepseek = *key;
-  } else {
-    loaded.unreadable = true;  // no plain keys: the legacy key entry is not used either
-  }
-  unreadable_ = loaded.unreadable;
-  legacyEntryToRemove_ = legacyText.has_value();
+  unreadable_ = stored.unreadable;
+  legacyEntryToRemove_ = stored.legacyEntryPresent;
+  const ApiKeys& plain = stored.plainKeys;
 
   plainCopies_ = {};
   for (const auto& [id, key] : kProviders) {
@@ -83,7 +102,7 @@ LoadedSettings SettingsStorage::load() {
     const std::string& plainKey = plain.*key;
     settings.aiKeys.*key = plainKey;
     if (plainKey.empty() || credentials_.write(id, plainKey)) continue;
-    if (key == &ApiKeys::openai && openaiFromLegacy) {
+    if (key == &ApiKeys::openai && stored.openaiFromLegacy) {
       plainCopies_.inLegacyEntry = true;
     } else {
       plainCopies_.inEntry.*key = plainKey;
@@ -93,7 +112,7 @@ LoadedSettings SettingsStorage::load() {
 
   // Plain copies go only once the credential store holds every key.
   if (!plainCopies_.any()) {
-    if (entryCarriesKeys) writeEntry(settings);
+    if (stored.entryCarriesKeys) writeEntry(settings);
     removeLegacyEntry();
   }
   return loaded;

@@ -72,13 +72,13 @@ LoadedWorkspace loadWorkspace(KeyValueStore& store, const Clock& clock, Random& 
 }
 
 std::string workspaceJson(const WorkspaceData& data) {
-  Json tasks = Json::array();
+  Json entry = {{"tasks", Json::array()}, {"notes", Json::array()}};
+  auto& tasks = entry["tasks"].get_ref<Json::array_t&>();
+  tasks.reserve(data.tasks.size());
   for (const Task& task : data.tasks) tasks.push_back(toJson(task));
-  Json notes = Json::array();
+  auto& notes = entry["notes"].get_ref<Json::array_t&>();
+  notes.reserve(data.notes.size());
   for (const Note& note : data.notes) notes.push_back(toJson(note));
-  Json entry = Json::object();
-  entry["tasks"] = std::move(tasks);
-  entry["notes"] = std::move(notes);
   return dumpCompact(entry);
 }
 

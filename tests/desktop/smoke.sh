@@ -7,7 +7,8 @@ here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 app_pid=""; xvfb_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  # The program runs in a process group of its own, with its bus and web processes.
+  [ -n "$app_pid" ] && kill -- "-$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -24,12 +25,12 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
-dbus-run-session -- "$program" 2>"$work/stderr" &
+setsid dbus-run-session -- "$program" 2>"$work/stderr" &
 app_pid=$!
 
-window=$(timeout 60 xdotool search --sync --name '^Tessellon$' | head -n1) || fail "no window captioned Tessellon"
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' | head -n1) || fail "no window captioned Tessellon"
 eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" -ge 1280 ] && [ "$HEIGHT" -ge 800 ] || fail "window is ${WIDTH}x${HEIGHT}, want 1280x800 inside"
+[ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 800 ] || fail "window is ${WIDTH}x${HEIGHT}, want 1280x800"
 
 store="$XDG_DATA_HOME/net.palandrix.Tessellon/workspace.sqlite3"
 entry() { sqlite3 -readonly "$store" "SELECT value FROM kv WHERE key = '$1'" 2>/dev/null || true; }

@@ -12,21 +12,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// True when a Secret Service answers on the session bus, as under tests/unit/run_with_keyring.sh.
-bool secretServiceReachable() {
+// True when a Secret Service answers on the session bus with an unlocked default collection,
+// as under tests/unit/run_with_keyring.sh; anything else would need a person to answer a prompt.
+bool secretServiceUsable() {
   GError* error = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
-  const bool reachable = error == nullptr && service != nullptr;
+  SecretCollection* collection = service == nullptr ? nullptr
+                                                    : secret_collection_for_alias_sync(
+                                                          service, SECRET_COLLECTION_DEFAULT,
+                                                          SECRET_COLLECTION_NONE, nullptr, &error);
+  const bool usable = collection != nullptr && !secret_collection_get_locked(collection);
   g_clear_error(&error);
+  if (collection != nullptr) g_object_unref(collection);
   if (service != nullptr) g_object_unref(service);
-  return reachable;
+  return usable;
 }
 
 // Entries of this process only, so that runs on a developer's own keyring never meet.
 class SecretServiceCredentialStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!secretServiceReachable()) GTEST_SKIP() << "no Secret Service on the session bus";
+    if (!secretServiceUsable()) GTEST_SKIP() << "no unlocked Secret Service on the session bus";
   }
   void TearDown() override {
     store.remove(provider);
