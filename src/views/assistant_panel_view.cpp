@@ -2,6 +2,42 @@
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
+namespace {
+
+Html credentials(const WorkspaceViewModel& vm) {
+  const bool busy = vm.aiBusy();
+  Html html;
+  html.open("div", {{"class", "assistant-credentials"}})
+      .open("select", {{"id", "provider-select"},
+                       {"aria-label", vm.tt("provider")},
+                       {"data-on-change", "setCurrentProvider"},
+                       Attr::boolean("disabled", busy)});
+  for (const SelectOption& option : vm.providerOptions()) {
+    html.element("option",
+                 {{"value", option.value},
+                  Attr::boolean("selected", option.value == vm.aiProvider())},
+                 option.label);
+  }
+  html.close("select")
+      .empty("input", {{"id", "api-key-input"},
+                       {"type", "password"},
+                       {"autocomplete", "off"},
+                       {"aria-label", vm.tt("apiKey")},
+                       {"placeholder", vm.tt("apiKeyPlaceholder")},
+                       {"value", vm.apiKeyInput()},
+                       {"data-on-input", "setApiKeyInput"},
+                       Attr::boolean("disabled", busy)})
+      .element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft btn-compact"},
+                {"data-on-click", "saveCurrentApiKey"},
+                Attr::boolean("disabled", busy)},
+               vm.tt("save"))
+      .close("div");
+  return html;
+}
+
+}  // namespace
 
 Html renderAssistantPanel(const ViewContext& context) {
   const WorkspaceViewModel& vm = context.vm;
@@ -10,7 +46,17 @@ Html renderAssistantPanel(const ViewContext& context) {
             {{"id", "assistant-panel"}, {"class", "assistant card"}, {"data-region", "assistant"}})
       .element("h2", {}, vm.tt("assistantTitle"))
       .element("p", {{"class", "assistant-hint"}}, vm.tt("assistantHint"))
+      .append(credentials(vm))
+      .element("label", {{"for", "ai-prompt-input"}}, vm.tt("taskBrief"))
+      .preformatted("textarea",
+               {{"id", "ai-prompt-input"},
+                {"rows", "5"},
+                {"placeholder", vm.tt("taskBriefPlaceholder")},
+                {"data-on-input", "setAiPrompt"},
+                Attr::boolean("disabled", vm.aiBusy())},
+               vm.aiPrompt())
       .element("p", {{"class", "status-text"}}, vm.aiStatus())
+      .preformatted("pre", {{"id", "assistant-output"}, {"class", "ai-output"}}, vm.aiOutput())
       .close("aside");
   return html;
 }

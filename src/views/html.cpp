@@ -55,6 +55,13 @@ Html& Html::element(std::string_view tag, std::initializer_list<Attr> attrs,
   return open(tag, attrs).text(content).close(tag);
 }
 
+Html& Html::preformatted(std::string_view tag, std::initializer_list<Attr> attrs,
+                         std::string_view content) {
+  open(tag, attrs);
+  out_ += '\n';
+  return text(content).close(tag);
+}
+
 Html& Html::text(std::string_view content) {
   appendEscaped(out_, content);
   return *this;

@@ -27,6 +27,10 @@ class Html {
   Html& empty(std::string_view tag, std::initializer_list<Attr> attrs = {});
   // open, text, close.
   Html& element(std::string_view tag, std::initializer_list<Attr> attrs, std::string_view text);
+  // For <pre> and <textarea>: the parser drops one line break right after the opening tag, so
+  // one is written there to keep a leading line break of the text.
+  Html& preformatted(std::string_view tag, std::initializer_list<Attr> attrs,
+                     std::string_view text);
   Html& text(std::string_view text);
   Html& append(const Html& fragment);
 

@@ -14,7 +14,10 @@ constexpr std::array kRegions{
            renderSidebar},
     Region{"clock", "sidebar", field::language | kClockField, renderClock},
     Region{"workspace", "app", field::language | field::view, renderWorkspacePanel},
-    Region{"assistant", "app", field::language | field::aiStatus, renderAssistantPanel},
+    Region{"assistant", "app",
+           field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
+               field::aiStatus | field::aiOutput | field::aiBusy,
+           renderAssistantPanel},
 };
 
 }  // namespace

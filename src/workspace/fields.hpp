@@ -14,6 +14,11 @@ inline constexpr FieldSet view = 1u << 1;
 inline constexpr FieldSet tasks = 1u << 2;
 inline constexpr FieldSet notes = 1u << 3;
 inline constexpr FieldSet aiStatus = 1u << 4;
+inline constexpr FieldSet aiProvider = 1u << 5;
+inline constexpr FieldSet apiKeyInput = 1u << 6;
+inline constexpr FieldSet aiPrompt = 1u << 7;
+inline constexpr FieldSet aiOutput = 1u << 8;
+inline constexpr FieldSet aiBusy = 1u << 9;
 // Bits from here up belong to the views' own state.
 inline constexpr FieldSet firstViewBit = 1u << 24;
 }  // namespace field

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "localisation/message_catalogue.hpp"
 #include "records/settings_storage.hpp"
 #include "records/workspace_storage.hpp"
 #include "workspace/fields.hpp"
 #include "workspace/overview_stats.hpp"
+#include "workspace/select_option.hpp"
 #include "workspace/view_id.hpp"
 
 namespace tessellon {
@@ -46,19 +49,36 @@ class WorkspaceViewModel {
   const std::string& language() const { return settings_.language; }
   ViewId view() const { return view_; }
   const WorkspaceData& data() const { return data_; }
-  const std::string& aiStatus() const { return aiStatus_; }
   OverviewStats stats() const;
   std::string tt(std::string_view key, const MessageParams& params = {}) const;
 
+  // The assistant.
+  const std::string& aiProvider() const { return settings_.aiProvider; }
+  std::vector<SelectOption> providerOptions() const;
+  std::string currentProviderLabel() const;
+  const std::string& apiKeyInput() const { return apiKeyInput_; }
+  const std::string& aiPrompt() const { return aiPrompt_; }
+  const std::string& aiStatus() const { return aiStatus_; }
+  // The last AI result, or the no-output text in the current language before the first one.
+  std::string aiOutput() const;
+  bool aiBusy() const { return aiBusy_; }
+
   void toggleLanguage();
   void setView(ViewId view);
+  void setCurrentProvider(std::string provider);
+  void setApiKeyInput(std::string text);
+  void saveCurrentApiKey();
+  void setAiPrompt(std::string text);
 
   // The fields changed since the last call.
   FieldSet takeChanges();
 
  private:
-  void saveSettings();
+  bool saveSettings();
   void reportSaveFailure();
+  void setAiStatus(std::string text);
+  void showStoredKey();
+  std::string& storedKey(std::string_view provider);
   void changed(FieldSet fields) { changes_ |= fields; }
 
   WorkspacePorts ports_;
@@ -69,7 +89,11 @@ class WorkspaceViewModel {
   bool workspaceUnreadable_ = false;
   bool settingsUnreadable_ = false;
   ViewId view_ = ViewId::tasks;
+  std::string apiKeyInput_;
+  std::string aiPrompt_;
   std::string aiStatus_;
+  std::optional<std::string> aiOutput_;
+  bool aiBusy_ = false;
   FieldSet changes_ = 0;
 };
 

@@ -29,5 +29,11 @@ TEST(Html, NonAsciiTextIsKeptAsItIs) {
   EXPECT_EQ(html.str(), "<h1>Tessellon 汇流台</h1>");
 }
 
+TEST(Html, PreformattedTextKeepsALeadingLineBreak) {
+  Html html;
+  html.preformatted("pre", {}, "\nplan");
+  EXPECT_EQ(html.str(), "<pre>\n\nplan</pre>");
+}
+
 }  // namespace
 }  // namespace tessellon

@@ -171,6 +171,30 @@ TEST_F(SessionTest, AReloadedPageGetsTheWholeFrameAgainWithoutNewStartUpWrites) 
   EXPECT_FALSE(store_->read("tallyforge_state_v2").has_value());
 }
 
+TEST_F(SessionTest, SavingAKeyStoresItTrimmedAndTheFieldFollowsTheProvider) {
+  ready();
+  sent_.clear();
+  command("setApiKeyInput", {{"value", "   "}});
+  command("saveCurrentApiKey");
+  EXPECT_EQ(sent_.back()["effects"],
+            Json::parse(R"([{"kind":"alert","text":"请输入有效的 API Key。"}])"));
+  EXPECT_FALSE(credentials_.read("openai").has_value());
+
+  command("setApiKeyInput", {{"value", "  sk-test \n"}});
+  command("saveCurrentApiKey");
+  EXPECT_EQ(credentials_.read("openai"), "sk-test");
+  EXPECT_NE(lastHtml("assistant").find("OpenAI API Key 已保存。"), std::string::npos);
+  EXPECT_NE(lastHtml("assistant").find("value=\"sk-test\""), std::string::npos);
+
+  command("setCurrentProvider", {{"value", "deepseek"}});
+  EXPECT_NE(lastHtml("assistant").find("已切换到 DeepSeek。"), std::string::npos);
+  EXPECT_NE(lastHtml("assistant").find("value=\"\""), std::string::npos);
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
+            R"({"language":"zh","aiProvider":"deepseek"})");
+  EXPECT_EQ(receive(R"({"type":"command","name":"setCurrentProvider","args":{"value":"other"}})")["ok"],
+            false);
+}
+
 TEST_F(SessionTest, TheClockTimerStopsWithTheSession) {
   EXPECT_EQ(scheduler_.activeTimers(), 1u);
   session_.reset();
