@@ -9,10 +9,6 @@ const kHostile =
 test("text typed by the user comes back as text, never as markup", async (t) => {
   const { page, pageErrors } = await openWorkspace(t);
   const brief = page.locator("#ai-prompt-input");
-  if ((await brief.count()) === 0) {
-    t.skip("the frame does not render the task brief field (#ai-prompt-input) yet");
-    return;
-  }
   const dialogs = [];
   page.on("dialog", async (dialog) => {
     dialogs.push(dialog.message());

@@ -5,10 +5,6 @@ import { openWorkspace } from "./support.mjs";
 test("fast typing reaches the app whole and in order, and the caret stays put", async (t) => {
   const { page } = await openWorkspace(t);
   const brief = page.locator("#ai-prompt-input");
-  if ((await brief.count()) === 0) {
-    t.skip("the frame does not render the task brief field (#ai-prompt-input) yet");
-    return;
-  }
   const typed = "Finish the Q1 review by Wednesday, 整理数据 and draft 42";
   await brief.click();
   await page.keyboard.type(typed);
