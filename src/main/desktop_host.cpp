@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "main/uri_scheme.hpp"
 #include "main/window_icon.hpp"
@@ -32,6 +33,7 @@ struct Host {
   SystemClock clock;
   SystemRandom random;
   IcuLocaleServices locale;
+  HostOptions options;
   WebKitWebView* view = nullptr;
   std::unique_ptr<Session> session;
   int exitStatus = 0;
@@ -42,24 +44,44 @@ void reportFatal(const std::string& cause) {
                cause.c_str());
 }
 
-void sendToPage(WebKitWebView* view, const std::string& message) {
+void sendToPage(WebKitWebView* view, const std::string& message, StartupProbe* probe) {
   // Passed as an argument, never spliced into script text.
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "message", "s", message.c_str());
+  GAsyncReadyCallback applied = nullptr;
+  if (probe != nullptr) {
+    applied = [](GObject*, GAsyncResult*, gpointer data) {
+      static_cast<StartupProbe*>(data)->firstUpdateApplied();
+    };
+  }
   webkit_web_view_call_async_javascript_function(
       view, "window.tessellonReceive(message)", -1, g_variant_dict_end(&arguments), nullptr,
-      nullptr, nullptr, nullptr, nullptr);
+      nullptr, nullptr, applied, probe);
+}
+
+// The session loads the store and the keys, which may wait on the keyring: it is made once the
+// window is on screen, or earlier if the page speaks first.
+Session& ensureSession(Host& host) {
+  if (!host.session) {
+    host.session = std::make_unique<Session>(
+        SessionPorts{host.store, host.credentials, host.clock, host.random, host.scheduler,
+                     host.locale},
+        [&host](std::string message) {
+          sendToPage(host.view, message, std::exchange(host.options.probe, nullptr));
+        });
+  }
+  return *host.session;
 }
 
 gboolean onPageMessage(WebKitUserContentManager* /*manager*/, JSCValue* value,
                        WebKitScriptMessageReply* reply, gpointer data) {
   auto* host = static_cast<Host*>(data);
   std::string answer = R"({"ok":false,"error":"message is not text"})";
-  if (host->session && isPageUri(webkit_web_view_get_uri(host->view)) &&
+  if (host->view != nullptr && isPageUri(webkit_web_view_get_uri(host->view)) &&
       jsc_value_is_string(value)) {
     char* text = jsc_value_to_string(value);
-    answer = host->session->receive(text);
+    answer = ensureSession(*host).receive(text);
     g_free(text);
   }
   JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), answer.c_str());
@@ -133,25 +155,42 @@ void onActivate(GtkApplication* application, gpointer data) {
 
   host->view = createWebView(*host);
   gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(host->view));
-  host->session = std::make_unique<Session>(
-      SessionPorts{host->store, host->credentials, host->clock, host->random, host->scheduler,
-                   host->locale},
-      [view = host->view](std::string message) { sendToPage(view, message); });
   g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), host);
 
+  if (host->options.emptyPage) {
+    g_signal_connect(host->view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                       auto* probe = static_cast<StartupProbe*>(data);
+                       if (event == WEBKIT_LOAD_FINISHED && probe != nullptr) {
+                         probe->emptyPageLoaded();
+                       }
+                     }),
+                     host->options.probe);
+    webkit_web_view_load_html(host->view, "<!DOCTYPE html><html><body></body></html>",
+                              kPageUri);
+    gtk_window_present(GTK_WINDOW(window));
+    return;
+  }
   webkit_web_view_load_uri(host->view, kPageUri);
   gtk_window_present(GTK_WINDOW(window));
   gtk_widget_grab_focus(GTK_WIDGET(host->view));
+  g_idle_add_once(
+      [](gpointer data) {
+        auto* host = static_cast<Host*>(data);
+        if (host->view != nullptr) ensureSession(*host);
+      },
+      host);
 }
 
 }  // namespace
 
-int runDesktopHost(const char* programName) {
+int runDesktopHost(const char* programName, HostOptions options) {
   if (!gtk_init_check()) {
     reportFatal("the window system cannot be reached (no display)");
     return 1;
   }
   Host host;
+  host.options = options;
   GtkApplication* application = gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), &host);
   // The program takes no options: GTK sees the program name alone.

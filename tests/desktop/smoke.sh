@@ -42,10 +42,20 @@ done
 [ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"zh","aiProvider":"openai"}' ] ||
   fail "settings entry: $(entry tallyforge_mvvm_settings_v1)"
 
+# Through the bridge: Tab reaches the language button, the first control of the page.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" Tab space
+for _ in $(seq 100); do
+  [ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"en","aiProvider":"openai"}' ] && break
+  sleep 0.1
+done
+[ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"en","aiProvider":"openai"}' ] ||
+  fail "the language button did not switch to English: $(entry tallyforge_mvvm_settings_v1)"
+
 python3 "$here/close_window.py" "$window"
 status=0
 timeout 30 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after its window closed"
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "exit status $status"
-echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, exit 0"
+echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, language switched, exit 0"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Start-up time and idle memory of the desktop program under Xvfb.
+#   bench/startup.sh [BUILD_DIR] [RUNS]     (BUILD_DIR built with the bench preset)
+# Start-up: from exec to the first update applied in the page, against the same host showing an
+# empty page, alternating the two in one run; prints both medians and their ratio.
+# Memory: PSS of the program and its web processes summed, once idle.
+set -euo pipefail
+build=$(realpath "${1:-build/bench}")
+runs=${2:-7}
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# Each start gets a fresh HOME: every run is a first run on an empty store.
+fresh_home() {
+  rm -rf "$work/home" "$work/runtime"
+  mkdir -p "$work/home" "$work/runtime" && chmod 700 "$work/runtime"
+  export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+  export XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime"
+}
+
+startup_ms() {
+  fresh_home
+  local start end
+  start=$(date +%s%3N)
+  end=$(dbus-run-session -- "$build/startup_probe" "$1" 2>/dev/null | tail -n1)
+  echo $((end - start))
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+: >"$work/app"; : >"$work/empty"
+for _ in $(seq "$runs"); do
+  startup_ms empty >>"$work/empty"
+  startup_ms app >>"$work/app"
+done
+app=$(median <"$work/app"); empty=$(median <"$work/empty")
+echo "start-up, median of $runs: program ${app} ms, empty page ${empty} ms, ratio $(awk "BEGIN {printf \"%.2f\", $app / $empty}")"
+echo "  program runs: $(tr '\n' ' ' <"$work/app")"
+echo "  empty runs:   $(tr '\n' ' ' <"$work/empty")"
+
+pss_tree_kib() {
+  local total=0 pid
+  for pid in $(descendants "$1"); do
+    total=$((total + $(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
+descendants() { echo "$1"; for child in $(pgrep -P "$1"); do descendants "$child"; done; }
+
+fresh_home
+setsid dbus-run-session -- "$build/tessellon" 2>/dev/null &
+session_pid=$!
+timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' >/dev/null
+sleep 10
+program_pid=$(pgrep -P "$session_pid" -x tessellon || pgrep -f "^$build/tessellon$" | head -n1)
+echo "memory once idle: $(( $(pss_tree_kib "$program_pid") / 1024 )) MiB PSS (program and web processes)"
+for pid in $(descendants "$program_pid"); do
+  printf '  %-16s %6d KiB\n' "$(cat /proc/$pid/comm)" "$(awk '/^Pss:/ {print $2}' /proc/$pid/smaps_rollup)"
+done
+kill -- "-$session_pid" 2>/dev/null || true
