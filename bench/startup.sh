@@ -30,7 +30,7 @@ startup_ms() {
   fresh_home
   local start end
   start=$(date +%s%3N)
-  end=$(dbus-run-session -- "$build/startup_probe" "$1" 2>/dev/null | tail -n1)
+  end=$(dbus-run-session -- "$build/bench/startup_probe" "$1" 2>/dev/null | tail -n1)
   echo $((end - start))
 }
 

@@ -117,6 +117,8 @@ void onWebProcessTerminated(WebKitWebView* /*view*/, WebKitWebProcessTermination
 
 WebKitWebView* createWebView(Host& host) {
   WebKitWebContext* context = webkit_web_context_get_default();
+  // One document for the life of the window: no back-forward or page caches worth their memory.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   registerPageScheme(context);
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
@@ -132,6 +134,10 @@ WebKitWebView* createWebView(Host& host) {
   // The page copies after a round trip to the program, past the user's gesture.
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  // A page of text and forms: GPU compositing would only add a graphics driver's memory to the
+  // web process.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &host);
   return view;
@@ -185,6 +191,9 @@ void onActivate(GtkApplication* application, gpointer data) {
 }  // namespace
 
 int runDesktopHost(const char* programName, HostOptions options) {
+  // The window holds one web-view that draws itself: GTK's GL renderer would only add a graphics
+  // driver's memory to this process. A renderer the user chose still wins.
+  g_setenv("GSK_RENDERER", "cairo", FALSE);
   if (!gtk_init_check()) {
     reportFatal("the window system cannot be reached (no display)");
     return 1;

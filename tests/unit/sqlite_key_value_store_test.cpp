@@ -1,0 +1,102 @@
+#include "platform/sqlite_key_value_store.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace tessellon {
+namespace {
+
+class SqliteKeyValueStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kv_test_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::filesystem::path file() const { return folder_ / "nested" / "workspace.sqlite3"; }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(SqliteKeyValueStoreTest, ReadsWritesAndRemovesTextsWithTheirBytesIntact) {
+  SqliteKeyValueStore store(file());
+  ASSERT_TRUE(store.reachable());
+  const std::string text = std::string("汇流台 \0 after nul", 22) + std::string(100000, 'x');
+  EXPECT_FALSE(store.read("k").has_value());
+  EXPECT_TRUE(store.write("k", text));
+  EXPECT_EQ(store.read("k"), text);
+  EXPECT_TRUE(store.write("k", ""));
+  EXPECT_EQ(store.read("k"), "");
+  EXPECT_TRUE(store.remove("k"));
+  EXPECT_TRUE(store.remove("k"));
+  EXPECT_FALSE(store.read("k").has_value());
+}
+
+TEST_F(SqliteKeyValueStoreTest, AFileThatCannotBeOpenedMakesAnUnreachableStore) {
+  std::filesystem::create_directories(folder_);
+  std::filesystem::create_directory(folder_ / "a-folder.sqlite3");
+  SqliteKeyValueStore store(folder_ / "a-folder.sqlite3");
+  EXPECT_FALSE(store.reachable());
+  EXPECT_FALSE(store.read("k").has_value());
+  EXPECT_FALSE(store.write("k", "v"));
+  EXPECT_FALSE(store.remove("k"));
+}
+
+TEST_F(SqliteKeyValueStoreTest, TwoProcessesShareTheFile) {
+  SqliteKeyValueStore(file()).write("shared", "start");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SqliteKeyValueStore store(file());
+    bool ok = true;
+    for (int i = 0; i < 200; ++i) ok = ok && store.write("child", std::to_string(i));
+    ::_exit(ok ? 0 : 1);
+  }
+  SqliteKeyValueStore store(file());
+  bool ok = true;
+  for (int i = 0; i < 200; ++i) ok = ok && store.write("parent", std::to_string(i));
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(ok);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(store.read("child"), "199");
+  EXPECT_EQ(store.read("parent"), "199");
+  EXPECT_EQ(store.read("shared"), "start");
+}
+
+// A writer killed at any instant leaves every entry whole: either as before or as after.
+TEST_F(SqliteKeyValueStoreTest, KillNineDuringWritesLeavesEveryEntryWhole) {
+  const std::string before(300000, 'a');
+  const std::string after(300000, 'b');
+  for (int round = 0; round < 12; ++round) {
+    SqliteKeyValueStore(file()).write("entry", before);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SqliteKeyValueStore store(file());
+      for (int i = 0;; ++i) store.write("entry", i % 2 == 0 ? after : before);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 17 * round));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+
+    SqliteKeyValueStore store(file());
+    const auto value = store.read("entry");
+    ASSERT_TRUE(value.has_value()) << "round " << round;
+    EXPECT_TRUE(*value == before || *value == after) << "round " << round << ": a torn value of "
+                                                     << value->size() << " bytes";
+  }
+}
+
+}  // namespace
+}  // namespace tessellon
