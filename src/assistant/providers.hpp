@@ -1,7 +1,9 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessellon {
 
@@ -9,12 +11,30 @@ namespace tessellon {
 struct Provider {
   std::string_view id;        // the ProviderId: "openai", "deepseek"
   std::string_view labelKey;  // catalogue key of its label
+  std::string_view model;
+  std::span<const std::string_view> paths;  // tried in this order, each after a 404 of the last
+};
+
+// Where each provider's API lives. The real hosts unless the program's builder points a provider
+// elsewhere (tessellon-web's options, tests).
+struct ProviderEndpoints {
+  std::string openAi = "https://api.openai.com";
+  std::string deepSeek = "https://api.deepseek.com";
 };
 
 std::span<const Provider> providers();
 
+// The row of the provider; DeepSeek's for any id other than "openai".
+const Provider& providerById(std::string_view id);
+
 // The catalogue key of the provider's label: "providerOpenAI" for "openai", the DeepSeek label for
 // any other id.
 std::string_view providerLabelKey(std::string_view id);
+
+// The label of the provider in the language, or the id itself when no provider has it.
+std::string providerLabel(std::string_view language, std::string_view id);
+
+// The provider's endpoint addresses in the order they are tried.
+std::vector<std::string> endpointsOf(const Provider& provider, const ProviderEndpoints& endpoints);
 
 }  // namespace tessellon

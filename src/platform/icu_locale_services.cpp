@@ -1,6 +1,9 @@
 #include "platform/icu_locale_services.hpp"
 
+#include <chrono>
+
 #include <unicode/coll.h>
+#include <unicode/timezone.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
@@ -20,6 +23,21 @@ std::unique_ptr<icu::DateFormat> formatterFor(const icu::Locale& locale, const c
   return formatter;
 }
 
+// Calendar dates are formatted as their UTC midnight in UTC, so that no time zone moves the day.
+std::unique_ptr<icu::DateFormat> calendarDateFormatterFor(const icu::Locale& locale,
+                                                          const char* skeleton) {
+  std::unique_ptr<icu::DateFormat> formatter = formatterFor(locale, skeleton);
+  if (formatter != nullptr) formatter->adoptTimeZone(icu::TimeZone::createTimeZone("Etc/UTC"));
+  return formatter;
+}
+
+std::int64_t utcMidnightMs(int year, int month, int day) {
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                      std::chrono::day{static_cast<unsigned>(day)}};
+  return duration_cast<milliseconds>(date.time_since_epoch()).count();
+}
+
 std::string format(const icu::DateFormat* formatter, std::int64_t instantMs) {
   if (formatter == nullptr) return {};
   icu::UnicodeString text;
@@ -37,6 +55,8 @@ struct IcuLocaleServices::PerLocale {
   std::unique_ptr<icu::Collator> collator;
   std::unique_ptr<icu::DateFormat> time;         // hours, minutes and seconds
   std::unique_ptr<icu::DateFormat> numericDate;  // year, month and day in digits
+  std::unique_ptr<icu::DateFormat> monthYear;    // year and long month name, in UTC
+  std::unique_ptr<icu::DateFormat> dayWithWeekday;  // two-digit date and short weekday, in UTC
 };
 
 IcuLocaleServices::IcuLocaleServices() = default;
@@ -54,6 +74,8 @@ IcuLocaleServices::PerLocale& IcuLocaleServices::forLocale(std::string_view tag)
   if (U_FAILURE(status)) entry->collator.reset();
   entry->time = formatterFor(locale, "jmmss");
   entry->numericDate = formatterFor(locale, "yMd");
+  entry->monthYear = calendarDateFormatterFor(locale, "yMMMM");
+  entry->dayWithWeekday = calendarDateFormatterFor(locale, "yMMddEEE");
   return *locales_.emplace(std::string(tag), std::move(entry)).first->second;
 }
 
@@ -76,6 +98,16 @@ std::string IcuLocaleServices::formatTime(std::string_view locale, std::int64_t 
 std::string IcuLocaleServices::formatNumericDate(std::string_view locale,
                                                  std::int64_t instantMs) const {
   return format(forLocale(locale).numericDate.get(), instantMs);
+}
+
+std::string IcuLocaleServices::formatMonthYear(std::string_view locale, int year,
+                                               int month) const {
+  return format(forLocale(locale).monthYear.get(), utcMidnightMs(year, month, 1));
+}
+
+std::string IcuLocaleServices::formatDayWithWeekday(std::string_view locale, int year, int month,
+                                                    int day) const {
+  return format(forLocale(locale).dayWithWeekday.get(), utcMidnightMs(year, month, day));
 }
 
 }  // namespace tessellon

@@ -17,6 +17,9 @@ class IcuLocaleServices final : public LocaleServices {
   int compare(std::string_view locale, std::string_view a, std::string_view b) const override;
   std::string formatTime(std::string_view locale, std::int64_t instantMs) const override;
   std::string formatNumericDate(std::string_view locale, std::int64_t instantMs) const override;
+  std::string formatMonthYear(std::string_view locale, int year, int month) const override;
+  std::string formatDayWithWeekday(std::string_view locale, int year, int month,
+                                   int day) const override;
 
  private:
   struct PerLocale;

@@ -178,4 +178,6 @@ std::string normaliseDate(std::string_view text) {
   return isoTimestamp(*instant).substr(0, 10);
 }
 
+std::optional<std::int64_t> parseInstantMs(std::string_view text) { return parseInstant(text); }
+
 }  // namespace tessellon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ std::string isoTimestamp(std::int64_t epochMs);
 // zone). Relative words, other forms and impossible dates (a day beyond the month's length)
 // give the empty text.
 std::string normaliseDate(std::string_view text);
+
+// The instant, in milliseconds since the Unix epoch, that a text of the forms normaliseDate reads
+// names; nothing for any other text.
+std::optional<std::int64_t> parseInstantMs(std::string_view text);
 
 }  // namespace tessellon

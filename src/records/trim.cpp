@@ -58,4 +58,22 @@ std::string trimText(std::string_view text) {
   return std::string(text);
 }
 
+std::string collapseSpaces(std::string_view text) {
+  std::string collapsed;
+  collapsed.reserve(text.size());
+  bool inRun = false;
+  while (!text.empty()) {
+    if (const std::size_t length = leadingTrimmedLength(text)) {
+      inRun = true;
+      text.remove_prefix(length);
+      continue;
+    }
+    if (inRun && !collapsed.empty()) collapsed += ' ';
+    inRun = false;
+    collapsed += text.front();
+    text.remove_prefix(1);
+  }
+  return collapsed;
+}
+
 }  // namespace tessellon

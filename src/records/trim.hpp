@@ -10,4 +10,7 @@ namespace tessellon {
 // every space separator (category Zs). Bytes that are not valid UTF-8 stop the trimming.
 std::string trimText(std::string_view text);
 
+// Replaces every run of those characters by one space, then trims.
+std::string collapseSpaces(std::string_view text);
+
 }  // namespace tessellon

@@ -2,7 +2,11 @@
 
 #include <array>
 #include <initializer_list>
+#include <span>
+#include <utility>
 
+#include "records/iso_date.hpp"
+#include "records/priority_status.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -10,79 +14,328 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The shapes an argument may take. The record kinds are objects with exactly the record's
+// members, each a text.
+enum class Kind { text, flag, integer, taskDraft, noteDraft, filters };
+
+struct Arg {
+  const char* name;
+  Kind kind = Kind::text;
+};
+
+template <typename Record>
+using TextMember = std::pair<const char*, std::string Record::*>;
+
+constexpr std::array<TextMember<TaskDraft>, 6> kTaskDraftMembers{{
+    {"title", &TaskDraft::title},
+    {"tag", &TaskDraft::tag},
+    {"priority", &TaskDraft::priority},
+    {"status", &TaskDraft::status},
+    {"dueDate", &TaskDraft::dueDate},
+    {"description", &TaskDraft::description},
+}};
+constexpr std::array<TextMember<NoteDraft>, 3> kNoteDraftMembers{{
+    {"title", &NoteDraft::title},
+    {"tag", &NoteDraft::tag},
+    {"content", &NoteDraft::content},
+}};
+constexpr std::array<TextMember<TaskFilters>, 6> kFilterMembers{{
+    {"taskPriority", &TaskFilters::taskPriority},
+    {"taskStatus", &TaskFilters::taskStatus},
+    {"taskStartDate", &TaskFilters::taskStartDate},
+    {"taskEndDate", &TaskFilters::taskEndDate},
+    {"taskTag", &TaskFilters::taskTag},
+    {"noteTag", &TaskFilters::noteTag},
+}};
+
+template <typename Record, std::size_t N>
+bool hasTextMembers(const Json& value, const std::array<TextMember<Record>, N>& members) {
+  if (!value.is_object() || value.size() != N) return false;
+  for (const auto& [name, member] : members) {
+    auto found = value.find(name);
+    if (found == value.end() || !found->is_string()) return false;
+  }
+  return true;
+}
+
+bool fits(const Json& value, Kind kind) {
+  switch (kind) {
+    case Kind::text:
+      return value.is_string();
+    case Kind::flag:
+      return value.is_boolean();
+    case Kind::integer:
+      return value.is_number_integer();
+    case Kind::taskDraft:
+      return hasTextMembers(value, kTaskDraftMembers);
+    case Kind::noteDraft:
+      return hasTextMembers(value, kNoteDraftMembers);
+    case Kind::filters:
+      return hasTextMembers(value, kFilterMembers);
+  }
+  return false;
+}
+
+bool hasShape(const Json& args, std::initializer_list<Arg> shape) {
+  if (!args.is_object() || args.size() != shape.size()) return false;
+  for (const Arg& arg : shape) {
+    auto found = args.find(arg.name);
+    if (found == args.end() || !fits(*found, arg.kind)) return false;
+  }
+  return true;
+}
+
 const std::string& text(const Json& args, const char* name) {
   return args[name].get_ref<const std::string&>();
 }
 
+bool flag(const Json& args, const char* name) { return args[name].get<bool>(); }
+
+template <typename Record, std::size_t N>
+Record recordFrom(const Json& value, const std::array<TextMember<Record>, N>& members) {
+  Record record;
+  for (const auto& [name, member] : members) record.*member = value[name].template get<std::string>();
+  return record;
+}
+
+// The current record with the member named by args "field" set to args "value".
+template <typename Record, std::size_t N>
+std::optional<Record> withField(Record record, const Json& args,
+                                const std::array<TextMember<Record>, N>& members) {
+  for (const auto& [name, member] : members) {
+    if (text(args, "field") != name) continue;
+    record.*member = text(args, "value");
+    return record;
+  }
+  return std::nullopt;
+}
+
 bool isProviderId(std::string_view text) { return text == "openai" || text == "deepseek"; }
+
+// An IsoDate of a real day, or nothing.
+bool isDateOrEmpty(std::string_view text) { return text.empty() || normaliseDate(text) == text; }
+
+bool isValidDraft(const TaskDraft& draft) {
+  return priorityFromWord(draft.priority) && statusFromWord(draft.status) &&
+         isDateOrEmpty(draft.dueDate);
+}
+
+bool isValidFilters(const TaskFilters& filters) {
+  return (filters.taskPriority.empty() || priorityFromWord(filters.taskPriority)) &&
+         (filters.taskStatus.empty() || statusFromWord(filters.taskStatus)) &&
+         isDateOrEmpty(filters.taskStartDate) && isDateOrEmpty(filters.taskEndDate);
+}
+
+bool setTaskDraft(WorkspaceViewModel& vm, std::optional<TaskDraft> draft) {
+  if (!draft || !isValidDraft(*draft)) return false;
+  vm.setTaskDraft(std::move(*draft));
+  return true;
+}
+
+using Run = bool (*)(WorkspaceViewModel& vm, const Json& args);
 
 struct Command {
   std::string_view name;
-  std::initializer_list<const char*> textArgs;  // exactly these members, each a text
-  bool refusedWhileAiBusy;                      // its controls are disabled then
-  // False when an argument's value is not one the command takes.
-  bool (*run)(WorkspaceViewModel& vm, const Json& args);
+  std::initializer_list<Arg> args;  // exactly these members
+  bool refusedWhileAiBusy;          // its controls are disabled then
+  Run run;                          // false when an argument's value is not one it takes
 };
 
+// A command of no arguments that always runs.
+template <auto Method>
+constexpr Run plain = [](WorkspaceViewModel& vm, const Json&) {
+  (vm.*Method)();
+  return true;
+};
+
+// One entry per shape; a command may take several.
 const std::array kCommands{
-    Command{"toggleLanguage", {}, false,
-            [](WorkspaceViewModel& vm, const Json&) {
-              vm.toggleLanguage();
-              return true;
-            }},
-    Command{"setView", {"view"}, false,
+    Command{"toggleLanguage", {}, false, plain<&WorkspaceViewModel::toggleLanguage>},
+    Command{"setView", {{"view"}}, false,
             [](WorkspaceViewModel& vm, const Json& args) {
               const auto view = parseViewId(text(args, "view"));
               if (view) vm.setView(*view);
               return view.has_value();
             }},
-    Command{"setCurrentProvider", {"value"}, true,
+    Command{"setSort", {{"value"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              const auto sort = parseSortKey(text(args, "value"));
+              if (sort) vm.setSort(*sort);
+              return sort.has_value();
+            }},
+    Command{"setFilters", {{"filters", Kind::filters}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              TaskFilters filters = recordFrom(args["filters"], kFilterMembers);
+              if (!isValidFilters(filters)) return false;
+              vm.setFilters(std::move(filters));
+              return true;
+            }},
+    Command{"setTaskModalOpen", {{"open", Kind::flag}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.setTaskModalOpen(flag(args, "open"));
+              return true;
+            }},
+    Command{"setNoteModalOpen", {{"open", Kind::flag}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.setNoteModalOpen(flag(args, "open"));
+              return true;
+            }},
+    Command{"setFilterModalOpen", {{"open", Kind::flag}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.setFilterModalOpen(flag(args, "open"));
+              return true;
+            }},
+    Command{"setTaskDraft", {{"draft", Kind::taskDraft}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              return setTaskDraft(vm, recordFrom(args["draft"], kTaskDraftMembers));
+            }},
+    Command{"setTaskDraft", {{"field"}, {"value"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              return setTaskDraft(vm, withField(vm.taskDraft(), args, kTaskDraftMembers));
+            }},
+    Command{"setNoteDraft", {{"draft", Kind::noteDraft}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.setNoteDraft(recordFrom(args["draft"], kNoteDraftMembers));
+              return true;
+            }},
+    Command{"setNoteDraft", {{"field"}, {"value"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              auto draft = withField(vm.noteDraft(), args, kNoteDraftMembers);
+              if (draft) vm.setNoteDraft(std::move(*draft));
+              return draft.has_value();
+            }},
+    Command{"setNoteViewerDraft", {{"draft", Kind::noteDraft}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.setNoteViewerDraft(recordFrom(args["draft"], kNoteDraftMembers));
+              return true;
+            }},
+    Command{"setNoteViewerDraft", {{"field"}, {"value"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              auto draft = withField(vm.noteViewerDraft(), args, kNoteDraftMembers);
+              if (draft) vm.setNoteViewerDraft(std::move(*draft));
+              return draft.has_value();
+            }},
+    Command{"handleAddByView", {}, false, plain<&WorkspaceViewModel::handleAddByView>},
+    Command{"openTaskModal", {}, false,
+            [](WorkspaceViewModel& vm, const Json&) {
+              vm.openTaskModal();
+              return true;
+            }},
+    Command{"openTaskModal", {{"id"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.openTaskModal(text(args, "id"));
+              return true;
+            }},
+    Command{"openTaskModalForDate", {{"date"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              if (!isDateOrEmpty(text(args, "date"))) return false;
+              vm.openTaskModalForDate(text(args, "date"));
+              return true;
+            }},
+    Command{"openNoteModal", {}, false,
+            [](WorkspaceViewModel& vm, const Json&) {
+              vm.openNoteModal();
+              return true;
+            }},
+    Command{"openNoteModal", {{"id"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.openNoteModal(text(args, "id"));
+              return true;
+            }},
+    Command{"openNoteViewer", {{"id"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.openNoteViewer(text(args, "id"));
+              return true;
+            }},
+    Command{"openNoteViewer", {{"id"}, {"mode"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              const auto mode = parseNoteViewerMode(text(args, "mode"));
+              if (mode) vm.openNoteViewer(text(args, "id"), *mode);
+              return mode.has_value();
+            }},
+    Command{"closeNoteViewer", {}, false, plain<&WorkspaceViewModel::closeNoteViewer>},
+    Command{"switchNoteViewerMode", {{"mode"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              const auto mode = parseNoteViewerMode(text(args, "mode"));
+              if (mode) vm.switchNoteViewerMode(*mode);
+              return mode.has_value();
+            }},
+    Command{"saveTaskDraft", {}, false, plain<&WorkspaceViewModel::saveTaskDraft>},
+    Command{"saveNoteDraft", {}, false, plain<&WorkspaceViewModel::saveNoteDraft>},
+    Command{"saveNoteViewerDraft", {}, false, plain<&WorkspaceViewModel::saveNoteViewerDraft>},
+    Command{"copyNoteDraft", {}, false, plain<&WorkspaceViewModel::copyNoteDraft>},
+    Command{"copyNoteFromViewer", {}, false, plain<&WorkspaceViewModel::copyNoteFromViewer>},
+    Command{"deleteTask", {{"id"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.deleteTask(text(args, "id"));
+              return true;
+            }},
+    Command{"deleteNote", {{"id"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.deleteNote(text(args, "id"));
+              return true;
+            }},
+    // From a button that says what it does, and from a check box that says whether it is ticked.
+    Command{"toggleTaskDone", {{"id"}, {"done", Kind::flag}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.toggleTaskDone(text(args, "id"), flag(args, "done"));
+              return true;
+            }},
+    Command{"toggleTaskDone", {{"id"}, {"value"}, {"checked", Kind::flag}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.toggleTaskDone(text(args, "id"), flag(args, "checked"));
+              return true;
+            }},
+    Command{"updateCalendar", {{"step", Kind::integer}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              const auto step = args["step"].get<std::int64_t>();
+              if (step != -1 && step != 1) return false;
+              vm.updateCalendar(static_cast<int>(step));
+              return true;
+            }},
+    Command{"selectCalendarDate", {{"date"}}, false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              if (!isDateOrEmpty(text(args, "date"))) return false;
+              vm.selectCalendarDate(text(args, "date"));
+              return true;
+            }},
+    Command{"goToTodayInCalendar", {}, false, plain<&WorkspaceViewModel::goToTodayInCalendar>},
+    Command{"setCurrentProvider", {{"value"}}, true,
             [](WorkspaceViewModel& vm, const Json& args) {
               if (!isProviderId(text(args, "value"))) return false;
               vm.setCurrentProvider(text(args, "value"));
               return true;
             }},
-    Command{"setApiKeyInput", {"value"}, true,
+    Command{"setApiKeyInput", {{"value"}}, true,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.setApiKeyInput(text(args, "value"));
               return true;
             }},
-    Command{"saveCurrentApiKey", {}, true,
-            [](WorkspaceViewModel& vm, const Json&) {
-              vm.saveCurrentApiKey();
-              return true;
-            }},
-    Command{"setAiPrompt", {"value"}, true,
+    Command{"saveCurrentApiKey", {}, true, plain<&WorkspaceViewModel::saveCurrentApiKey>},
+    Command{"setAiPrompt", {{"value"}}, true,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.setAiPrompt(text(args, "value"));
               return true;
             }},
 };
 
-bool hasTextMembers(const Json& args, std::initializer_list<const char*> names) {
-  if (!args.is_object() || args.size() != names.size()) return false;
-  for (const char* name : names) {
-    auto found = args.find(name);
-    if (found == args.end() || !found->is_string()) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> runCommand(WorkspaceViewModel& vm, std::string_view name,
                                       const Json& args) {
+  bool known = false;
   for (const Command& command : kCommands) {
     if (command.name != name) continue;
+    known = true;
+    if (!hasShape(args, command.args)) continue;
     if (command.refusedWhileAiBusy && vm.aiBusy()) {
       return "command " + std::string(name) + " waits for the assistant";
     }
-    if (!hasTextMembers(args, command.textArgs) || !command.run(vm, args)) {
-      return "arguments do not fit command " + std::string(name);
-    }
+    if (!command.run(vm, args)) break;
     return std::nullopt;
   }
-  return "unknown command " + std::string(name);
+  if (!known) return "unknown command " + std::string(name);
+  return "arguments do not fit command " + std::string(name);
 }
 
 }  // namespace tessellon

@@ -6,21 +6,36 @@ namespace tessellon {
 
 // The view-model's fields as bits, so that a view can say what it reads and be redrawn only when
 // one of those changed.
-using FieldSet = std::uint32_t;
+using FieldSet = std::uint64_t;
 
 namespace field {
-inline constexpr FieldSet language = 1u << 0;
-inline constexpr FieldSet view = 1u << 1;
-inline constexpr FieldSet tasks = 1u << 2;
-inline constexpr FieldSet notes = 1u << 3;
-inline constexpr FieldSet aiStatus = 1u << 4;
-inline constexpr FieldSet aiProvider = 1u << 5;
-inline constexpr FieldSet apiKeyInput = 1u << 6;
-inline constexpr FieldSet aiPrompt = 1u << 7;
-inline constexpr FieldSet aiOutput = 1u << 8;
-inline constexpr FieldSet aiBusy = 1u << 9;
+inline constexpr FieldSet language = 1ull << 0;
+inline constexpr FieldSet view = 1ull << 1;
+inline constexpr FieldSet tasks = 1ull << 2;  // the held task list
+inline constexpr FieldSet notes = 1ull << 3;  // the held note list
+inline constexpr FieldSet aiStatus = 1ull << 4;
+inline constexpr FieldSet aiProvider = 1ull << 5;
+inline constexpr FieldSet apiKeyInput = 1ull << 6;
+inline constexpr FieldSet aiPrompt = 1ull << 7;
+inline constexpr FieldSet aiOutput = 1ull << 8;
+inline constexpr FieldSet aiBusy = 1ull << 9;
+inline constexpr FieldSet sort = 1ull << 10;
+inline constexpr FieldSet filters = 1ull << 11;
+inline constexpr FieldSet calendar = 1ull << 12;
+inline constexpr FieldSet selectedCalendarDate = 1ull << 13;
+inline constexpr FieldSet taskModalOpen = 1ull << 14;
+inline constexpr FieldSet noteModalOpen = 1ull << 15;
+inline constexpr FieldSet filterModalOpen = 1ull << 16;
+inline constexpr FieldSet noteViewerOpen = 1ull << 17;
+inline constexpr FieldSet noteViewerMode = 1ull << 18;
+inline constexpr FieldSet noteViewerDraft = 1ull << 19;
+inline constexpr FieldSet noteActionStatus = 1ull << 20;
+inline constexpr FieldSet editingTaskId = 1ull << 21;
+inline constexpr FieldSet editingNoteId = 1ull << 22;
+inline constexpr FieldSet taskDraft = 1ull << 23;
+inline constexpr FieldSet noteDraft = 1ull << 24;
 // Bits from here up belong to the views' own state.
-inline constexpr FieldSet firstViewBit = 1u << 24;
+inline constexpr FieldSet firstViewBit = 1ull << 48;
 }  // namespace field
 
 }  // namespace tessellon

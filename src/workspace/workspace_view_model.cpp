@@ -1,13 +1,50 @@
 #include "workspace/workspace_view_model.hpp"
 
+#include <algorithm>
+#include <chrono>
+
 #include "assistant/providers.hpp"
 #include "localisation/language_values.hpp"
 #include "platform/clock.hpp"
+#include "platform/ui_effects.hpp"
+#include "records/identifiers.hpp"
 #include "records/iso_date.hpp"
 #include "records/trim.hpp"
-#include "platform/ui_effects.hpp"
+#include "workspace/note_copy_text.hpp"
+#include "workspace/option_lists.hpp"
 
 namespace tessellon {
+namespace {
+
+constexpr std::chrono::milliseconds kFeedbackDuration{2200};
+
+TaskDraft draftOf(const Task& task) {
+  return {task.title, task.tag, task.priority, task.status, task.dueDate, task.description};
+}
+
+NoteDraft draftOf(const Note& note) { return {note.title, note.tag, note.content}; }
+
+// The note's texts as saved: trimmed, stamped with the instant.
+void applyDraft(Note& note, const NoteDraft& draft, const std::string& instant) {
+  note.title = trimText(draft.title);
+  note.tag = trimText(draft.tag);
+  note.content = trimText(draft.content);
+  note.updatedAt = instant;
+}
+
+template <typename Record>
+Record* findById(std::vector<Record>& records, std::string_view id) {
+  auto found = std::find_if(records.begin(), records.end(),
+                            [&](const Record& record) { return record.id == id; });
+  return found == records.end() ? nullptr : &*found;
+}
+
+template <typename Record>
+bool eraseById(std::vector<Record>& records, std::string_view id) {
+  return std::erase_if(records, [&](const Record& record) { return record.id == id; }) > 0;
+}
+
+}  // namespace
 
 WorkspaceViewModel::WorkspaceViewModel(WorkspacePorts ports)
     : ports_(ports),
@@ -20,11 +57,18 @@ WorkspaceViewModel::WorkspaceViewModel(WorkspacePorts ports)
   settings_ = std::move(settings.settings);
   settingsUnreadable_ = settings.unreadable;
   apiKeyInput_ = storedKey(settings_.aiProvider);
+  // Around the turn of a month the local month and the UTC date may disagree; the month wins.
+  calendar_ = localMonthOf(ports_.clock.nowMs());
+  selectedCalendarDate_ = keepInMonth(calendar_, today());
+}
+
+WorkspaceViewModel::~WorkspaceViewModel() {
+  if (feedbackTimer_) ports_.scheduler.cancel(*feedbackTimer_);
 }
 
 void WorkspaceViewModel::start() {
   publishDocument();
-  if (!workspaceUnreadable_ && !workspaceStorage_.save(data_)) reportSaveFailure();
+  if (!workspaceUnreadable_) saveWorkspace();
   if (!settingsUnreadable_) saveSettings();
 }
 
@@ -36,22 +80,422 @@ std::string WorkspaceViewModel::tt(std::string_view key, const MessageParams& pa
   return lookupMessage(settings_.language, key, params);
 }
 
-OverviewStats WorkspaceViewModel::stats() const {
-  return computeOverviewStats(data_, isoTimestamp(ports_.clock.nowMs()).substr(0, 10));
+// ---- Derived values ----
+
+std::string WorkspaceViewModel::today() const {
+  return isoTimestamp(ports_.clock.nowMs()).substr(0, 10);
 }
+
+Collation WorkspaceViewModel::collation() const {
+  return {ports_.locale, uiLocale(settings_.language)};
+}
+
+const TaskRefs& WorkspaceViewModel::tasks() const {
+  return tasks_.get(revisions_.latest(field::tasks | field::filters | field::sort | field::language),
+                    [&] { return queryTasks(data_.tasks, filters_, sort_, collation()); });
+}
+
+const NoteRefs& WorkspaceViewModel::notes() const {
+  return notes_.get({revisions_.latest(field::notes), filters_.noteTag},
+                    [&] { return notesTagged(data_.notes, filters_.noteTag); });
+}
+
+const OverviewStats& WorkspaceViewModel::stats() const {
+  std::string date = today();
+  return stats_.get({revisions_.latest(field::tasks | field::notes), date},
+                    [&] { return computeOverviewStats(data_, date); });
+}
+
+const TagChoices& WorkspaceViewModel::tagOptions() const {
+  return tagOptions_.get(revisions_.latest(field::tasks | field::notes | field::language),
+                         [&] { return collectTagChoices(data_, collation()); });
+}
+
+const std::vector<SelectOption>& WorkspaceViewModel::sortOptions() const {
+  return sortOptions_.get(revisions_.latest(field::language),
+                          [&] { return tessellon::sortOptions(settings_.language); });
+}
+
+const std::vector<SelectOption>& WorkspaceViewModel::priorityOptions() const {
+  return priorityOptions_.get(revisions_.latest(field::language),
+                              [&] { return tessellon::priorityOptions(settings_.language); });
+}
+
+const std::vector<SelectOption>& WorkspaceViewModel::statusOptions() const {
+  return statusOptions_.get(revisions_.latest(field::language),
+                            [&] { return tessellon::statusOptions(settings_.language); });
+}
+
+const std::vector<CalendarCell>& WorkspaceViewModel::calendarCells() const {
+  std::string date = today();
+  return calendarCells_.get(
+      {revisions_.latest(field::calendar | field::tasks | field::language), date},
+      [&] { return buildCalendarCells(calendar_, data_.tasks, date, collation()); });
+}
+
+const TaskRefs& WorkspaceViewModel::selectedDateTasks() const {
+  return selectedDateTasks_.get(
+      revisions_.latest(field::tasks | field::selectedCalendarDate | field::language),
+      [&] { return tasksDueOn(data_.tasks, selectedCalendarDate_, collation()); });
+}
+
+const MonthStats& WorkspaceViewModel::calendarMonthStats() const {
+  return calendarMonthStats_.get(revisions_.latest(field::calendar | field::tasks),
+                                 [&] { return countMonth(calendar_, data_.tasks); });
+}
+
+const std::array<std::string, 7>& WorkspaceViewModel::weekdays() const {
+  return weekdays_.get(revisions_.latest(field::language),
+                       [&] { return weekdayNames(settings_.language); });
+}
+
+const std::string& WorkspaceViewModel::monthLabel() const {
+  return monthLabel_.get(revisions_.latest(field::calendar | field::language), [&] {
+    return ports_.locale.formatMonthYear(uiLocale(settings_.language), calendar_.year,
+                                         calendar_.month + 1);
+  });
+}
+
+DerivedComputations WorkspaceViewModel::derivedComputations() const {
+  return {.tasks = tasks_.computations(),
+          .notes = notes_.computations(),
+          .stats = stats_.computations(),
+          .tagOptions = tagOptions_.computations(),
+          .optionLists = sortOptions_.computations() + priorityOptions_.computations() +
+                         statusOptions_.computations(),
+          .calendarCells = calendarCells_.computations(),
+          .selectedDateTasks = selectedDateTasks_.computations(),
+          .calendarMonthStats = calendarMonthStats_.computations(),
+          .weekdays = weekdays_.computations(),
+          .monthLabel = monthLabel_.computations()};
+}
+
+// ---- Plain setters ----
 
 void WorkspaceViewModel::toggleLanguage() {
   settings_.language = settings_.language == "en" ? "zh" : "en";
-  changed(field::language);
+  // The placeholder of the output area is in the language too.
+  changed(field::language | (aiOutput_ ? 0 : field::aiOutput));
   publishDocument();
   saveSettings();
 }
 
-void WorkspaceViewModel::setView(ViewId view) {
-  if (view_ == view) return;
-  view_ = view;
-  changed(field::view);
+void WorkspaceViewModel::setView(ViewId view) { assign(view_, view, field::view); }
+
+void WorkspaceViewModel::setSort(SortKey sort) { assign(sort_, sort, field::sort); }
+
+void WorkspaceViewModel::setFilters(TaskFilters filters) {
+  assign(filters_, std::move(filters), field::filters);
 }
+
+void WorkspaceViewModel::setTaskModalOpen(bool open) {
+  assign(taskModalOpen_, open, field::taskModalOpen);
+}
+
+void WorkspaceViewModel::setNoteModalOpen(bool open) {
+  assign(noteModalOpen_, open, field::noteModalOpen);
+  clearFeedbackWhenNoteDialogsClosed();
+}
+
+void WorkspaceViewModel::setFilterModalOpen(bool open) {
+  assign(filterModalOpen_, open, field::filterModalOpen);
+}
+
+void WorkspaceViewModel::setTaskDraft(TaskDraft draft) {
+  assign(taskDraft_, std::move(draft), field::taskDraft);
+}
+
+void WorkspaceViewModel::setNoteDraft(NoteDraft draft) {
+  assign(noteDraft_, std::move(draft), field::noteDraft);
+}
+
+void WorkspaceViewModel::setNoteViewerDraft(NoteDraft draft) {
+  assign(noteViewerDraft_, std::move(draft), field::noteViewerDraft);
+}
+
+// ---- Editors ----
+
+void WorkspaceViewModel::handleAddByView() {
+  switch (view_) {
+    case ViewId::notes:
+      openNoteModal();
+      break;
+    case ViewId::calendar:
+      openTaskModalForDate(selectedCalendarDate_);
+      break;
+    case ViewId::tasks:
+      openTaskModal();
+      break;
+  }
+}
+
+void WorkspaceViewModel::openTaskModal(std::optional<std::string> id) {
+  const Task* task = id ? findTask(*id) : nullptr;
+  assign(editingTaskId_, task ? std::optional<std::string>(task->id) : std::nullopt,
+         field::editingTaskId);
+  setTaskDraft(task ? draftOf(*task) : TaskDraft{});
+  setTaskModalOpen(true);
+}
+
+void WorkspaceViewModel::openTaskModalForDate(std::string_view date) {
+  if (date.empty()) return;
+  assign(editingTaskId_, std::optional<std::string>{}, field::editingTaskId);
+  TaskDraft draft;
+  draft.dueDate = date;
+  setTaskDraft(std::move(draft));
+  setTaskModalOpen(true);
+}
+
+void WorkspaceViewModel::openNoteModal(std::optional<std::string> id) {
+  const Note* note = id ? findNote(*id) : nullptr;
+  assign(editingNoteId_, note ? std::optional<std::string>(note->id) : std::nullopt,
+         field::editingNoteId);
+  setNoteDraft(note ? draftOf(*note) : NoteDraft{});
+  clearFeedback();
+  setNoteModalOpen(true);
+}
+
+// ---- The note viewer ----
+
+void WorkspaceViewModel::openNoteViewer(std::string_view id, NoteViewerMode mode) {
+  const Note* note = findNote(id);
+  if (note == nullptr) return;
+  setNoteViewerDraft(draftOf(*note));
+  assign(noteViewerMode_, mode, field::noteViewerMode);
+  setViewingNote(note->id);
+  clearFeedback();
+  assign(noteViewerOpen_, true, field::noteViewerOpen);
+}
+
+void WorkspaceViewModel::closeNoteViewer() {
+  assign(noteViewerOpen_, false, field::noteViewerOpen);
+  setViewingNote(std::nullopt);
+  clearFeedback();
+}
+
+void WorkspaceViewModel::switchNoteViewerMode(NoteViewerMode mode) {
+  const Note* note = viewingNoteId_ ? findNote(*viewingNoteId_) : nullptr;
+  if (note == nullptr) return;
+  // Unsaved edits are dropped without a question.
+  setNoteViewerDraft(draftOf(*note));
+  assign(noteViewerMode_, mode, field::noteViewerMode);
+  clearFeedback();
+}
+
+void WorkspaceViewModel::setViewingNote(std::optional<std::string> id) {
+  viewingNoteId_ = std::move(id);
+  syncNoteViewer();
+}
+
+// A viewer in read mode shows the stored note; a viewer whose note is gone closes.
+void WorkspaceViewModel::syncNoteViewer() {
+  if (!viewingNoteId_) return;
+  const Note* note = findNote(*viewingNoteId_);
+  if (note == nullptr) {
+    viewingNoteId_.reset();
+    assign(noteViewerOpen_, false, field::noteViewerOpen);
+    clearFeedbackWhenNoteDialogsClosed();
+    return;
+  }
+  if (noteViewerMode_ == NoteViewerMode::read) setNoteViewerDraft(draftOf(*note));
+}
+
+// ---- Saving ----
+
+bool WorkspaceViewModel::saveTaskDraft() {
+  std::string title = trimText(taskDraft_.title);
+  if (title.empty()) {
+    ports_.effects.alert(tt("requiredTaskTitle"));
+    return false;
+  }
+  const std::string instant = isoTimestamp(ports_.clock.nowMs());
+  const auto fill = [&](Task& task) {
+    task.title = std::move(title);
+    task.tag = trimText(taskDraft_.tag);
+    task.priority = taskDraft_.priority;
+    task.status = taskDraft_.status;
+    task.dueDate = normaliseDate(taskDraft_.dueDate);
+    task.description = trimText(taskDraft_.description);
+    task.updatedAt = instant;
+  };
+  if (editingTaskId_) {
+    if (Task* task = findTask(*editingTaskId_)) {
+      fill(*task);
+      tasksChanged();
+    }
+  } else {
+    Task task{.id = freshIdentifier("task", ports_.clock, ports_.random), .createdAt = instant};
+    fill(task);
+    data_.tasks.insert(data_.tasks.begin(), std::move(task));
+    tasksChanged();
+  }
+  setTaskModalOpen(false);
+  return true;
+}
+
+bool WorkspaceViewModel::saveNoteDraft() {
+  if (trimText(noteDraft_.title).empty()) {
+    ports_.effects.alert(tt("requiredNoteTitle"));
+    return false;
+  }
+  const std::string instant = isoTimestamp(ports_.clock.nowMs());
+  if (editingNoteId_) {
+    if (Note* note = findNote(*editingNoteId_)) {
+      applyDraft(*note, noteDraft_, instant);
+      notesChanged();
+    }
+  } else {
+    Note note{.id = freshIdentifier("note", ports_.clock, ports_.random), .createdAt = instant};
+    applyDraft(note, noteDraft_, instant);
+    data_.notes.insert(data_.notes.begin(), std::move(note));
+    notesChanged();
+  }
+  setNoteModalOpen(false);
+  return true;
+}
+
+bool WorkspaceViewModel::saveNoteViewerDraft() {
+  // While a note is viewed it is in the list: the viewer closes when it leaves.
+  Note* note = viewingNoteId_ ? findNote(*viewingNoteId_) : nullptr;
+  if (note == nullptr) return false;
+  if (trimText(noteViewerDraft_.title).empty()) {
+    ports_.effects.alert(tt("requiredNoteTitle"));
+    return false;
+  }
+  applyDraft(*note, noteViewerDraft_, isoTimestamp(ports_.clock.nowMs()));
+  notesChanged();
+  assign(noteViewerMode_, NoteViewerMode::read, field::noteViewerMode);
+  syncNoteViewer();
+  showFeedback("noteSaved");
+  return true;
+}
+
+// ---- Completing and deleting ----
+
+void WorkspaceViewModel::toggleTaskDone(std::string_view id, bool done) {
+  Task* task = findTask(id);
+  if (task == nullptr) return;
+  if (done) {
+    task->status = "Done";
+  } else if (task->status == "Done") {
+    task->status = "Open";
+  }
+  task->updatedAt = isoTimestamp(ports_.clock.nowMs());
+  tasksChanged();
+}
+
+void WorkspaceViewModel::deleteTask(std::string_view id) {
+  const Task* task = findTask(id);
+  if (task == nullptr) return;
+  ports_.effects.confirm(tt("confirmDeleteTask", {{"title", task->title}}),
+                         whileAlive([this, id = task->id](bool confirmed) {
+                           if (confirmed && eraseById(data_.tasks, id)) tasksChanged();
+                         }));
+}
+
+void WorkspaceViewModel::deleteNote(std::string_view id) {
+  const Note* note = findNote(id);
+  if (note == nullptr) return;
+  ports_.effects.confirm(tt("confirmDeleteNote", {{"title", note->title}}),
+                         whileAlive([this, id = note->id](bool confirmed) {
+                           if (confirmed && eraseById(data_.notes, id)) notesChanged();
+                         }));
+}
+
+// ---- Copying ----
+
+void WorkspaceViewModel::copyNoteDraft() { copyNote(noteDraft_); }
+
+void WorkspaceViewModel::copyNoteFromViewer() { copyNote(noteViewerDraft_); }
+
+// The page tries the clipboard and then a hidden field's copy; false means both failed.
+void WorkspaceViewModel::copyNote(const NoteDraft& note) {
+  if (isBlankNote(note)) {
+    showFeedback("noteNothingToCopy");
+    return;
+  }
+  ports_.effects.copyText(noteCopyText(note, settings_.language),
+                          whileAlive([this](bool copied) {
+                            showFeedback(copied ? "copySuccess" : "copyFailed");
+                          }));
+}
+
+// ---- The feedback line ----
+
+void WorkspaceViewModel::showFeedback(std::string_view key) {
+  assign(noteActionStatus_, tt(key), field::noteActionStatus);
+  if (feedbackTimer_) ports_.scheduler.cancel(*feedbackTimer_);
+  feedbackTimer_ = ports_.scheduler.startOneShot(kFeedbackDuration, [this] {
+    feedbackTimer_.reset();
+    clearFeedback();
+  });
+}
+
+// The timer keeps running; it will find the line empty.
+void WorkspaceViewModel::clearFeedback() {
+  assign(noteActionStatus_, std::string(), field::noteActionStatus);
+}
+
+void WorkspaceViewModel::clearFeedbackWhenNoteDialogsClosed() {
+  if (!noteModalOpen_ && !noteViewerOpen_) clearFeedback();
+}
+
+// ---- The calendar ----
+
+void WorkspaceViewModel::updateCalendar(int step) {
+  assign(calendar_, stepMonth(calendar_, step), field::calendar);
+  keepSelectionInMonth();
+}
+
+void WorkspaceViewModel::selectCalendarDate(std::string_view date) {
+  if (date.empty()) return;
+  assign(selectedCalendarDate_, std::string(date), field::selectedCalendarDate);
+  keepSelectionInMonth();
+}
+
+void WorkspaceViewModel::goToTodayInCalendar() {
+  std::string date = today();
+  if (const auto month = monthOfDate(date)) assign(calendar_, *month, field::calendar);
+  assign(selectedCalendarDate_, std::move(date), field::selectedCalendarDate);
+  keepSelectionInMonth();
+}
+
+void WorkspaceViewModel::keepSelectionInMonth() {
+  assign(selectedCalendarDate_, keepInMonth(calendar_, selectedCalendarDate_),
+         field::selectedCalendarDate);
+}
+
+// ---- The lists and the store ----
+
+Task* WorkspaceViewModel::findTask(std::string_view id) { return findById(data_.tasks, id); }
+
+Note* WorkspaceViewModel::findNote(std::string_view id) { return findById(data_.notes, id); }
+
+// Every change of a held list is written whole; derived values follow through the change mark.
+void WorkspaceViewModel::tasksChanged() {
+  changed(field::tasks);
+  saveWorkspace();
+}
+
+void WorkspaceViewModel::notesChanged() {
+  changed(field::notes);
+  saveWorkspace();
+  syncNoteViewer();
+}
+
+// The state stays in memory, so the user keeps working and a later save may still succeed.
+void WorkspaceViewModel::saveWorkspace() {
+  if (!workspaceStorage_.save(data_)) reportSaveFailure();
+}
+
+void WorkspaceViewModel::changed(FieldSet fields) {
+  changes_ |= fields;
+  revisions_.mark(fields);
+}
+
+FieldSet WorkspaceViewModel::takeChanges() { return std::exchange(changes_, 0); }
+
+// ---- The assistant's settings ----
 
 std::vector<SelectOption> WorkspaceViewModel::providerOptions() const {
   std::vector<SelectOption> options;
@@ -81,9 +525,7 @@ void WorkspaceViewModel::setCurrentProvider(std::string provider) {
 }
 
 void WorkspaceViewModel::setApiKeyInput(std::string text) {
-  if (apiKeyInput_ == text) return;
-  apiKeyInput_ = std::move(text);
-  changed(field::apiKeyInput);
+  assign(apiKeyInput_, std::move(text), field::apiKeyInput);
 }
 
 void WorkspaceViewModel::saveCurrentApiKey() {
@@ -99,9 +541,7 @@ void WorkspaceViewModel::saveCurrentApiKey() {
 }
 
 void WorkspaceViewModel::setAiPrompt(std::string text) {
-  if (aiPrompt_ == text) return;
-  aiPrompt_ = std::move(text);
-  changed(field::aiPrompt);
+  assign(aiPrompt_, std::move(text), field::aiPrompt);
 }
 
 std::string& WorkspaceViewModel::storedKey(std::string_view provider) {
@@ -122,13 +562,6 @@ bool WorkspaceViewModel::saveSettings() {
   return false;
 }
 
-// The state stays in memory, so the user keeps working and a later save may still succeed.
 void WorkspaceViewModel::reportSaveFailure() { setAiStatus(tt("storageWriteFailed")); }
-
-FieldSet WorkspaceViewModel::takeChanges() {
-  const FieldSet changes = changes_;
-  changes_ = 0;
-  return changes;
-}
 
 }  // namespace tessellon

@@ -1,23 +1,33 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "localisation/message_catalogue.hpp"
+#include "platform/scheduler.hpp"
+#include "records/drafts.hpp"
 #include "records/settings_storage.hpp"
 #include "records/workspace_storage.hpp"
+#include "workspace/calendar_model.hpp"
 #include "workspace/fields.hpp"
+#include "workspace/memo.hpp"
+#include "workspace/note_viewer_mode.hpp"
 #include "workspace/overview_stats.hpp"
 #include "workspace/select_option.hpp"
+#include "workspace/tag_choices.hpp"
+#include "workspace/task_query.hpp"
 #include "workspace/view_id.hpp"
 
 namespace tessellon {
 
 class Clock;
 class Random;
-class Scheduler;
 class KeyValueStore;
 class CredentialStore;
 class LocaleServices;
@@ -33,12 +43,32 @@ struct WorkspacePorts {
   UiEffects& effects;
 };
 
+// How many times each derived value has been computed since the view-model was made.
+struct DerivedComputations {
+  std::size_t tasks = 0;
+  std::size_t notes = 0;
+  std::size_t stats = 0;
+  std::size_t tagOptions = 0;
+  std::size_t optionLists = 0;  // sort, priority and status options together
+  std::size_t calendarCells = 0;
+  std::size_t selectedDateTasks = 0;
+  std::size_t calendarMonthStats = 0;
+  std::size_t weekdays = 0;
+  std::size_t monthLabel = 0;
+
+  bool operator==(const DerivedComputations&) const = default;
+};
+
 // All state of the running workspace and every command the views invoke. Knows nothing of how it
 // is drawn; a view reads its fields and is redrawn when one of them changed (takeChanges).
+// Derived values are computed when first read after one of their inputs changed.
 class WorkspaceViewModel {
  public:
   // Loads the workspace, then the settings.
   explicit WorkspaceViewModel(WorkspacePorts ports);
+  ~WorkspaceViewModel();
+  WorkspaceViewModel(const WorkspaceViewModel&) = delete;
+  WorkspaceViewModel& operator=(const WorkspaceViewModel&) = delete;
 
   // Once, right after the first drawing: sets the document's language and title and stores both
   // entries in their loaded form (an unreadable entry is left for the first change to replace).
@@ -46,11 +76,43 @@ class WorkspaceViewModel {
   // Sets the document's language and title for the current language.
   void publishDocument();
 
+  // Held state.
   const std::string& language() const { return settings_.language; }
   ViewId view() const { return view_; }
   const WorkspaceData& data() const { return data_; }
-  OverviewStats stats() const;
+  const std::vector<Task>& rawTasks() const { return data_.tasks; }
+  SortKey sort() const { return sort_; }
+  const TaskFilters& filters() const { return filters_; }
+  CalendarCursor calendar() const { return calendar_; }
+  const std::string& selectedCalendarDate() const { return selectedCalendarDate_; }
+  bool taskModalOpen() const { return taskModalOpen_; }
+  bool noteModalOpen() const { return noteModalOpen_; }
+  bool filterModalOpen() const { return filterModalOpen_; }
+  bool noteViewerOpen() const { return noteViewerOpen_; }
+  NoteViewerMode noteViewerMode() const { return noteViewerMode_; }
+  const NoteDraft& noteViewerDraft() const { return noteViewerDraft_; }
+  const std::string& noteActionStatus() const { return noteActionStatus_; }
+  const std::optional<std::string>& editingTaskId() const { return editingTaskId_; }
+  const std::optional<std::string>& editingNoteId() const { return editingNoteId_; }
+  const TaskDraft& taskDraft() const { return taskDraft_; }
+  const NoteDraft& noteDraft() const { return noteDraft_; }
   std::string tt(std::string_view key, const MessageParams& params = {}) const;
+
+  // Derived values. Lists of records refer into the held lists and stay valid until the next
+  // command.
+  const TaskRefs& tasks() const;
+  const NoteRefs& notes() const;
+  const OverviewStats& stats() const;
+  const TagChoices& tagOptions() const;
+  const std::vector<SelectOption>& sortOptions() const;
+  const std::vector<SelectOption>& priorityOptions() const;
+  const std::vector<SelectOption>& statusOptions() const;
+  const std::vector<CalendarCell>& calendarCells() const;
+  const TaskRefs& selectedDateTasks() const;
+  const MonthStats& calendarMonthStats() const;
+  const std::array<std::string, 7>& weekdays() const;
+  const std::string& monthLabel() const;
+  DerivedComputations derivedComputations() const;
 
   // The assistant.
   const std::string& aiProvider() const { return settings_.aiProvider; }
@@ -63,8 +125,43 @@ class WorkspaceViewModel {
   std::string aiOutput() const;
   bool aiBusy() const { return aiBusy_; }
 
+  // Plain setters.
   void toggleLanguage();
   void setView(ViewId view);
+  void setSort(SortKey sort);
+  void setFilters(TaskFilters filters);
+  void setTaskModalOpen(bool open);
+  void setNoteModalOpen(bool open);
+  void setFilterModalOpen(bool open);
+  void setTaskDraft(TaskDraft draft);
+  void setNoteDraft(NoteDraft draft);
+  void setNoteViewerDraft(NoteDraft draft);
+
+  // Tasks and notes.
+  void handleAddByView();
+  void openTaskModal(std::optional<std::string> id = std::nullopt);
+  void openTaskModalForDate(std::string_view date);
+  void openNoteModal(std::optional<std::string> id = std::nullopt);
+  void openNoteViewer(std::string_view id, NoteViewerMode mode = NoteViewerMode::read);
+  void closeNoteViewer();
+  void switchNoteViewerMode(NoteViewerMode mode);
+  bool saveTaskDraft();
+  bool saveNoteDraft();
+  bool saveNoteViewerDraft();
+  // Finish when the clipboard has answered.
+  void copyNoteDraft();
+  void copyNoteFromViewer();
+  // Finish when the confirmation has been answered.
+  void deleteTask(std::string_view id);
+  void deleteNote(std::string_view id);
+  void toggleTaskDone(std::string_view id, bool done);
+
+  // The calendar.
+  void updateCalendar(int step);
+  void selectCalendarDate(std::string_view date);
+  void goToTodayInCalendar();
+
+  // The assistant's settings.
   void setCurrentProvider(std::string provider);
   void setApiKeyInput(std::string text);
   void saveCurrentApiKey();
@@ -74,12 +171,40 @@ class WorkspaceViewModel {
   FieldSet takeChanges();
 
  private:
+  template <typename Value>
+  void assign(Value& held, Value value, FieldSet fields) {
+    if (held == value) return;
+    held = std::move(value);
+    changed(fields);
+  }
+  void changed(FieldSet fields);
+  // Runs `task` later only if the view-model still exists then.
+  template <typename Callback>
+  auto whileAlive(Callback callback) {
+    return [alive = std::weak_ptr<bool>(alive_), callback = std::move(callback)](auto&&... args) {
+      if (alive.lock()) callback(std::forward<decltype(args)>(args)...);
+    };
+  }
+
+  std::string today() const;
+  Collation collation() const;
+  Task* findTask(std::string_view id);
+  Note* findNote(std::string_view id);
+  void tasksChanged();
+  void notesChanged();
+  void saveWorkspace();
   bool saveSettings();
   void reportSaveFailure();
   void setAiStatus(std::string text);
   void showStoredKey();
   std::string& storedKey(std::string_view provider);
-  void changed(FieldSet fields) { changes_ |= fields; }
+  void showFeedback(std::string_view key);
+  void clearFeedback();
+  void clearFeedbackWhenNoteDialogsClosed();
+  void setViewingNote(std::optional<std::string> id);
+  void syncNoteViewer();
+  void copyNote(const NoteDraft& note);
+  void keepSelectionInMonth();
 
   WorkspacePorts ports_;
   WorkspaceStorage workspaceStorage_;
@@ -88,13 +213,51 @@ class WorkspaceViewModel {
   Settings settings_;
   bool workspaceUnreadable_ = false;
   bool settingsUnreadable_ = false;
+
   ViewId view_ = ViewId::tasks;
+  SortKey sort_ = SortKey::dueDateAsc;
+  TaskFilters filters_;
+  CalendarCursor calendar_;
+  std::string selectedCalendarDate_;
+  bool taskModalOpen_ = false;
+  bool noteModalOpen_ = false;
+  bool filterModalOpen_ = false;
+  bool noteViewerOpen_ = false;
+  NoteViewerMode noteViewerMode_ = NoteViewerMode::read;
+  std::optional<std::string> viewingNoteId_;
+  NoteDraft noteViewerDraft_;
+  std::string noteActionStatus_;
+  std::optional<TimerId> feedbackTimer_;
+  std::optional<std::string> editingTaskId_;
+  std::optional<std::string> editingNoteId_;
+  TaskDraft taskDraft_;
+  NoteDraft noteDraft_;
+
   std::string apiKeyInput_;
   std::string aiPrompt_;
   std::string aiStatus_;
   std::optional<std::string> aiOutput_;
   bool aiBusy_ = false;
+
   FieldSet changes_ = 0;
+  FieldRevisions revisions_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+  // Each is keyed by the latest change among its inputs, some also by one text: today's date or
+  // the note tag, the only filter the note list reads.
+  using StampAndText = std::pair<std::uint64_t, std::string>;
+  Memo<TaskRefs> tasks_;
+  Memo<NoteRefs, StampAndText> notes_;
+  Memo<OverviewStats, StampAndText> stats_;
+  Memo<TagChoices> tagOptions_;
+  Memo<std::vector<SelectOption>> sortOptions_;
+  Memo<std::vector<SelectOption>> priorityOptions_;
+  Memo<std::vector<SelectOption>> statusOptions_;
+  Memo<std::vector<CalendarCell>, StampAndText> calendarCells_;
+  Memo<TaskRefs> selectedDateTasks_;
+  Memo<MonthStats> calendarMonthStats_;
+  Memo<std::array<std::string, 7>> weekdays_;
+  Memo<std::string> monthLabel_;
 };
 
 }  // namespace tessellon

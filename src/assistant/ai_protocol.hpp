@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assistant/chat_client.hpp"
+
+namespace tessellon {
+
+// "Output language must be <language name>. Do not mix languages."
+std::string languageInstruction(std::string_view language);
+
+// What distinguishes one AI operation within the shared protocol: its catalogue texts and
+// whether it asks for JSON.
+struct AiOperation {
+  std::string_view busyKey;
+  std::string_view readyKey;
+  std::string_view failedKey;  // for a failure without a message of its own
+  bool jsonWanted;
+};
+
+inline constexpr AiOperation kTaskDraftOperation{"aiBusyDraft", "aiDraftReady", "aiDraftFailed",
+                                                 true};
+inline constexpr AiOperation kFillFromDescriptionOperation{"aiBusyDraft", "aiModalTaskReady",
+                                                           "aiModalTaskFailed", true};
+inline constexpr AiOperation kDailyPlanOperation{"aiBusyPlan", "aiPlanReady", "aiPlanFailed",
+                                                 false};
+inline constexpr AiOperation kNextStepOperation{"aiBusyNext", "aiNextReady", "aiNextFailed", true};
+inline constexpr AiOperation kNoteSummaryOperation{"aiBusyNote", "aiNoteReady", "aiNoteFailed",
+                                                   true};
+
+// The language, provider and stored key current when an operation starts; the operation keeps
+// using them whatever changes meanwhile.
+struct AiStart {
+  std::string language;
+  std::string provider;
+  std::string storedKey;  // untrimmed, empty when none
+};
+
+// Where an operation reports: the view-model's busy flag and status line.
+class AiReporter {
+ public:
+  virtual void setAiBusy(bool busy) = 0;
+  virtual void setAiStatus(std::string text) = 0;
+
+ protected:
+  ~AiReporter() = default;
+};
+
+// Applies a reply to the workspace. Nothing when it was applied, else the failure's message.
+using ReplyHandler = std::function<std::optional<std::string>(const std::string& reply)>;
+
+// The steps every AI operation shares once its input check has passed: the key check, the busy
+// flag and text, the request, then the reply handler and the ready text, or the failure text;
+// the busy flag is cleared last. Replies arriving after the protocol is gone are dropped, so a
+// handler may capture its owner.
+class AiProtocol {
+ public:
+  AiProtocol(HttpClient& http, ProviderEndpoints endpoints, AiReporter& reporter)
+      : chat_(http, std::move(endpoints)), reporter_(reporter) {}
+
+  void run(const AiOperation& operation, const AiStart& start, std::vector<ChatMessage> messages,
+           ReplyHandler apply);
+
+ private:
+  ChatClient chat_;
+  AiReporter& reporter_;
+};
+
+}  // namespace tessellon

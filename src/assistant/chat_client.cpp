@@ -1,0 +1,106 @@
+#include "assistant/chat_client.hpp"
+
+#include "records/coercion.hpp"
+
+namespace tessellon {
+namespace {
+
+// One request on its way through the provider's endpoints.
+struct Attempt {
+  HttpClient& http;
+  std::vector<std::string> endpoints;
+  std::size_t next = 0;
+  Json body;
+  std::string apiKey;
+  std::weak_ptr<const bool> alive;
+  std::function<void(ChatResult)> done;
+};
+
+ChatResult failure(std::string error) { return {.reply = std::nullopt, .error = std::move(error)}; }
+
+void send(std::shared_ptr<Attempt> attempt) {
+  std::string endpoint = attempt->endpoints[attempt->next];
+  postChatRequest(attempt->http, std::move(endpoint), attempt->body, attempt->apiKey,
+                  [attempt](TransportResult result) {
+                    if (attempt->alive.expired()) return;
+                    if (result.ok) {
+                      std::string reply = extractReplyText(result.data);
+                      attempt->done(reply.empty() ? failure(std::string(kEmptyResult))
+                                                  : ChatResult{std::move(reply), {}});
+                      return;
+                    }
+                    std::string error = extractErrorMessage(result.data);
+                    if (result.status == 404 && ++attempt->next < attempt->endpoints.size()) {
+                      send(attempt);
+                      return;
+                    }
+                    attempt->done(failure(std::move(error)));
+                  });
+}
+
+}  // namespace
+
+Json chatRequestBody(const Provider& provider, const std::vector<ChatMessage>& messages,
+                     bool jsonWanted) {
+  Json body = Json::object();
+  body["model"] = provider.model;
+  Json& list = body["messages"] = Json::array();
+  for (const ChatMessage& message : messages) {
+    list.push_back({{"role", message.role}, {"content", message.content}});
+  }
+  body["temperature"] = 0.2;
+  if (jsonWanted && provider.id == "openai") body["response_format"] = {{"type", "json_object"}};
+  return body;
+}
+
+std::string extractReplyText(const Json& data) {
+  const Json* choices = findMember(data, "choices");
+  if (choices == nullptr || !choices->is_array() || choices->empty()) return {};
+  const Json* content = findMember((*choices)[0], "message");
+  content = content != nullptr ? findMember(*content, "content") : nullptr;
+  return content != nullptr && content->is_string() ? content->get<std::string>() : std::string();
+}
+
+std::string extractErrorMessage(const Json& data) {
+  const Json* error = findMember(data, "error");
+  const std::string* message =
+      error != nullptr ? nonEmptyText(findMember(*error, "message")) : nullptr;
+  return message != nullptr ? *message : std::string(kRequestFailed);
+}
+
+void postChatRequest(HttpClient& http, std::string endpoint, const Json& body,
+                     std::string_view apiKey, std::function<void(TransportResult)> done) {
+  HttpRequest request{.url = std::move(endpoint),
+                      .headers = {{"Content-Type", "application/json"},
+                                  {"Authorization", "Bearer " + std::string(apiKey)}},
+                      .body = dumpCompact(body)};
+  http.post(std::move(request), [done = std::move(done)](HttpResponse response) {
+    TransportResult result;
+    result.status = response.status;
+    if (response.status == 0) {
+      const std::string message =
+          response.failure.empty() ? std::string(kNetworkError) : std::move(response.failure);
+      result.data = {{"error", {{"message", message}}}};
+    } else {
+      result.ok = response.status >= 200 && response.status <= 299;
+      std::optional<Json> parsed = parseJson(response.body);
+      if (parsed && parsed->is_object()) result.data = std::move(*parsed);
+    }
+    done(std::move(result));
+  });
+}
+
+void ChatClient::requestChatCompletion(std::string_view provider, std::string apiKey,
+                                       const std::vector<ChatMessage>& messages, bool jsonWanted,
+                                       std::function<void(ChatResult)> done) {
+  const Provider& row = providerById(provider);
+  send(std::make_shared<Attempt>(Attempt{.http = http_,
+                                         .endpoints = endpointsOf(row, endpoints_),
+                                         .next = 0,
+                                         .body = chatRequestBody(row, messages, jsonWanted),
+                                         .apiKey = std::move(apiKey),
+                                         .alive = alive_,
+                                         .done = std::move(done)}));
+}
+
+}  // namespace tessellon

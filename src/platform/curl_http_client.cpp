@@ -1,0 +1,159 @@
+#include "platform/curl_http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tessellon {
+namespace {
+
+// Bodies larger than this are refused rather than held in memory.
+constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+// Nothing when curl could not allocate the list.
+std::optional<HeaderList> headerList(const HttpRequest& request) {
+  curl_slist* list = nullptr;
+  for (const auto& [name, value] : request.headers) {
+    const std::string line = name + ": " + value;
+    curl_slist* appended = curl_slist_append(list, line.c_str());
+    if (appended == nullptr) {
+      curl_slist_free_all(list);
+      return std::nullopt;
+    }
+    list = appended;
+  }
+  return HeaderList(list);
+}
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
+  auto& body = *static_cast<std::string*>(target);
+  const std::size_t length = size * count;
+  if (body.size() + length > kMaxBodyBytes) return 0;  // makes curl fail the transfer
+  body.append(data, length);
+  return length;
+}
+
+// Curl calls this about once a second even while nothing moves, so shutting down never waits
+// long.
+int abortWhenClosing(void* closing, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(closing)->load() ? 1 : 0;
+}
+
+std::string timeoutText(CURL* easy, const CurlHttpClient::Limits& limits) {
+  // Zero until the connection, the secure channel included, was ready to send.
+  curl_off_t ready = 0;
+  curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &ready);
+  if (ready == 0) {
+    return "Could not connect within " + std::to_string(limits.connect.count()) + " seconds";
+  }
+  return "No data received for " + std::to_string(limits.stall.count()) + " seconds";
+}
+
+// The failure text names the host at most: the request's headers (and so the key) never reach
+// it.
+std::string failureText(CURL* easy, CURLcode code, const char* errorBuffer,
+                        const CurlHttpClient::Limits& limits) {
+  if (code == CURLE_OPERATION_TIMEDOUT) return timeoutText(easy, limits);
+  if (code == CURLE_WRITE_ERROR) return "Response too large";
+  if (errorBuffer[0] != '\0') return errorBuffer;
+  return curl_easy_strerror(code);
+}
+
+HttpResponse perform(const HttpRequest& request, const CurlHttpClient::Limits& limits,
+                     const std::atomic<bool>& closing) {
+  HttpResponse response;
+  const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) {
+    response.failure = "Could not start the request";
+    return response;
+  }
+  const std::optional<HeaderList> headers = headerList(request);
+  if (!headers) {
+    response.failure = "Could not start the request";
+    return response;
+  }
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  CURL* handle = easy.get();
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_POST, 1L);
+  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                   static_cast<curl_off_t>(request.body.size()));
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers->get());
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connect.count()));
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall.count()));
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortWhenClosing);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &closing);
+
+  const CURLcode code = curl_easy_perform(handle);
+  if (code != CURLE_OK) {
+    response.body.clear();
+    response.failure = failureText(handle, code, errorBuffer, limits);
+    return response;
+  }
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  response.status = static_cast<int>(status);
+  return response;
+}
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient(Scheduler& scheduler, Limits limits)
+    : scheduler_(scheduler), limits_(limits) {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+  closing_ = true;
+  const std::lock_guard lock(mutex_);
+  for (Worker& worker : workers_) worker.thread.join();
+}
+
+void CurlHttpClient::post(HttpRequest request, std::function<void(HttpResponse)> done) {
+  const std::lock_guard lock(mutex_);
+  joinFinishedWorkers();
+  Worker& worker = workers_.emplace_back();
+  worker.thread =
+      std::thread([this, &worker, request = std::move(request), done = std::move(done)]() mutable {
+        HttpResponse response = perform(request, limits_, closing_);
+        if (!closing_) {
+          scheduler_.post([done = std::move(done), response = std::move(response)]() mutable {
+            done(std::move(response));
+          });
+        }
+        worker.finished = true;
+      });
+}
+
+void CurlHttpClient::joinFinishedWorkers() {
+  workers_.remove_if([](Worker& worker) {
+    if (!worker.finished) return false;
+    worker.thread.join();
+    return true;
+  });
+}
+
+}  // namespace tessellon

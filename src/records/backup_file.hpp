@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/clock.hpp"
+#include "platform/random.hpp"
+#include "records/settings_storage.hpp"
+#include "records/workspace_storage.hpp"
+
+namespace tessellon {
+
+// Everything a backup file carries.
+struct BackupContent {
+  WorkspaceData data{};
+  Settings settings{};
+
+  bool operator==(const BackupContent&) const = default;
+};
+
+// "tallyforge-backup-" today ".json"; `today` is an IsoDate.
+std::string backupFileName(std::string_view today);
+
+// The file's text: version, exportedAt, data, settings with both keys in plain text, indented
+// by two spaces.
+std::string backupJson(const BackupContent& content, std::string_view exportedAt);
+
+struct BackupReading {
+  enum class Outcome { imported, notJson, notAnObject };
+  Outcome outcome = Outcome::imported;
+  BackupContent content{};    // when imported
+  std::string syntaxError{};  // the JSON reader's description, when notJson
+};
+
+// Reads the wrapped shape (records under `data`, settings under `settings`), the bare shape
+// (everything at the top level) and any mix of the two. A list reads as an object without
+// members; every record goes through the import normalisation.
+BackupReading readBackup(std::string_view text, const Clock& clock, Random& random);
+
+}  // namespace tessellon

@@ -1,0 +1,67 @@
+#include "support/local_provider.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace tessellon::testing {
+
+LocalProvider::LocalProvider() {
+  server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    std::unique_lock lock(mutex_);
+    received_.push_back({request.path, request.body, request.get_header_value("Content-Type"),
+                         request.get_header_value("Authorization")});
+    const auto scripted = replies_.find(request.path);
+    const Reply reply = scripted != replies_.end() ? scripted->second : Reply{418, "", false};
+    if (reply.stall) released_.wait(lock, [this] { return closing_; });
+    response.status = reply.status;
+    response.set_content(reply.body, "application/json");
+  });
+  port_ = server_.bind_to_any_port("127.0.0.1");
+  // The socket already listens, so requests made before the thread runs wait in its backlog.
+  thread_ = std::thread([this] { server_.listen_after_bind(); });
+}
+
+LocalProvider::~LocalProvider() {
+  {
+    const std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  released_.notify_all();
+  server_.stop();
+  thread_.join();
+}
+
+std::string LocalProvider::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void LocalProvider::on(const std::string& path, Reply reply) {
+  const std::lock_guard lock(mutex_);
+  replies_[path] = std::move(reply);
+}
+
+std::vector<LocalProvider::Received> LocalProvider::received() const {
+  const std::lock_guard lock(mutex_);
+  return received_;
+}
+
+std::string LocalProvider::unusedBaseUrl() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+std::string chatReply(const std::string& content) {
+  return nlohmann::json{{"choices", {{{"message", {{"role", "assistant"}, {"content", content}}}}}}}
+      .dump();
+}
+
+}  // namespace tessellon::testing

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <utility>
+
+#include "platform/http_client.hpp"
+
+namespace tessellon::testing {
+
+// Keeps each request until the test answers it; the answer runs at once, as the UI thread would
+// run it.
+class ScriptedHttpClient final : public HttpClient {
+ public:
+  void post(HttpRequest request, std::function<void(HttpResponse)> done) override {
+    pending_.push_back({std::move(request), std::move(done)});
+  }
+
+  std::size_t pendingCount() const { return pending_.size(); }
+  const HttpRequest& nextRequest() const { return pending_.front().first; }
+
+  // Answers the oldest pending request.
+  void answer(HttpResponse response) {
+    auto [request, done] = std::move(pending_.front());
+    pending_.pop_front();
+    done(std::move(response));
+  }
+
+ private:
+  std::deque<std::pair<HttpRequest, std::function<void(HttpResponse)>>> pending_;
+};
+
+}  // namespace tessellon::testing

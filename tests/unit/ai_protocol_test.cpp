@@ -1,0 +1,116 @@
+#include "assistant/ai_protocol.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/local_provider.hpp"
+#include "support/scripted_http_client.hpp"
+
+namespace tessellon {
+namespace {
+
+using testing::chatReply;
+
+// Records every report in order, the busy flag as "busy:1" / "busy:0".
+class RecordingReporter final : public AiReporter {
+ public:
+  void setAiBusy(bool busy) override { events.push_back(busy ? "busy:1" : "busy:0"); }
+  void setAiStatus(std::string text) override { events.push_back(std::move(text)); }
+
+  std::vector<std::string> events;
+};
+
+class AiProtocolTest : public ::testing::Test {
+ protected:
+  void run(
+      const AiStart& start, ReplyHandler apply = [](const std::string&) { return std::nullopt; }) {
+    protocol->run(kNoteSummaryOperation, start, {{"system", "s"}, {"user", "u"}}, std::move(apply));
+  }
+
+  testing::ScriptedHttpClient http;
+  RecordingReporter reporter;
+  std::unique_ptr<AiProtocol> protocol =
+      std::make_unique<AiProtocol>(http, ProviderEndpoints{"http://o", "http://d"}, reporter);
+};
+
+TEST_F(AiProtocolTest, WithoutAStoredKeyNothingIsSentAndTheBusyFlagIsNeverSet) {
+  run({.language = "en", .provider = "deepseek", .storedKey = " \t "});
+  EXPECT_EQ(http.pendingCount(), 0u);
+  EXPECT_EQ(reporter.events, std::vector<std::string>{"Please save API key for DeepSeek first."});
+}
+
+TEST_F(AiProtocolTest, SendsTheTrimmedKeyWhileBusyAndReportsReadyBeforeClearingBusy) {
+  std::string applied;
+  run({.language = "en", .provider = "openai", .storedKey = "  sk-1 "},
+      [&](const std::string& reply) {
+        applied = reply;
+        reporter.events.push_back("applied");
+        return std::nullopt;
+      });
+  ASSERT_EQ(http.pendingCount(), 1u);
+  EXPECT_EQ(http.nextRequest().url, "http://o/v1/chat/completions");
+  EXPECT_EQ(http.nextRequest().headers[1].second, "Bearer sk-1");
+  EXPECT_EQ(reporter.events, (std::vector<std::string>{"busy:1", "AI is summarizing note..."}));
+
+  http.answer({.status = 200, .body = chatReply(" {\"title\":\"x\"} "), .failure = {}});
+  EXPECT_EQ(applied, " {\"title\":\"x\"} ");
+  EXPECT_EQ(reporter.events,
+            (std::vector<std::string>{"busy:1", "AI is summarizing note...", "applied",
+                                      "Note title and tag generated.", "busy:0"}));
+}
+
+TEST_F(AiProtocolTest, FailuresShowTheirMessageOrTheOperationsFallback) {
+  const struct {
+    HttpResponse response;
+    std::optional<std::string> handlerFailure;
+    std::string status;
+  } cases[] = {
+      {{401, R"({"error":{"message":"bad key"}})", ""}, std::nullopt, "bad key"},
+      {{0, "", "Could not resolve host: api.openai.com"},
+       std::nullopt,
+       "Could not resolve host: api.openai.com"},
+      {{0, "", ""}, std::nullopt, "Network error"},
+      {{200, chatReply("prose"), ""},
+       "AI did not return a valid title or tag.",
+       "AI did not return a valid title or tag."},
+      {{200, chatReply("prose"), ""}, "", "AI note summary failed."},
+  };
+  for (const auto& [response, handlerFailure, status] : cases) {
+    reporter.events.clear();
+    run({.language = "en", .provider = "openai", .storedKey = "k"},
+        [&](const std::string&) { return handlerFailure; });
+    http.answer(response);
+    EXPECT_EQ(reporter.events,
+              (std::vector<std::string>{"busy:1", "AI is summarizing note...", status, "busy:0"}));
+  }
+}
+
+TEST_F(AiProtocolTest, TextsStayInTheLanguageOfTheStart) {
+  run({.language = "zh", .provider = "openai", .storedKey = "k"});
+  http.answer({.status = 200, .body = chatReply("{}"), .failure = {}});
+  EXPECT_EQ(reporter.events, (std::vector<std::string>{"busy:1", "AI 正在总结笔记...",
+                                                       "笔记标题和标签已生成。", "busy:0"}));
+}
+
+TEST_F(AiProtocolTest, AReplyArrivingAfterTheProtocolIsGoneChangesNothing) {
+  bool applied = false;
+  run({.language = "en", .provider = "openai", .storedKey = "k"}, [&](const std::string&) {
+    applied = true;
+    return std::nullopt;
+  });
+  reporter.events.clear();
+  protocol.reset();
+  http.answer({.status = 200, .body = chatReply("late"), .failure = {}});
+  EXPECT_FALSE(applied);
+  EXPECT_TRUE(reporter.events.empty());
+}
+
+TEST(LanguageInstructionTest, NamesTheReplyLanguage) {
+  EXPECT_EQ(languageInstruction("zh"),
+            "Output language must be Simplified Chinese. Do not mix languages.");
+  EXPECT_EQ(languageInstruction("en"), "Output language must be English. Do not mix languages.");
+}
+
+}  // namespace
+}  // namespace tessellon

@@ -1,0 +1,174 @@
+#include "records/backup_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include "records/iso_date.hpp"
+#include "support/fixed_clock.hpp"
+#include "support/record_printers.hpp"
+
+namespace tessellon {
+namespace {
+
+constexpr std::int64_t kNow = 1'709'681'400'123;  // 2024-03-05T23:30:00.123Z
+
+class BackupFileTest : public ::testing::Test {
+ protected:
+  BackupReading read(std::string_view text) { return readBackup(text, clock, random); }
+
+  testing::FixedClock clock{kNow};
+  testing::FixedRandom random{0.5};
+};
+
+const BackupContent kContent{
+    .data = {.tasks = {{.id = "task_1",
+                        .title = "写报告 \"Q1\"",
+                        .tag = "work",
+                        .priority = "High",
+                        .status = "In Progress",
+                        .dueDate = "2024-03-08",
+                        .description = "line 1\nline 2",
+                        .aiTip = "",
+                        .createdAt = "2024-03-01T08:00:00.000Z",
+                        .updatedAt = "2024-03-02T09:30:00.500Z"},
+                       {.id = "task_2",
+                        .title = "Done thing",
+                        .status = "Done",
+                        .createdAt = "2024-03-01T08:00:00.000Z",
+                        .updatedAt = "2024-03-01T08:00:00.000Z"}},
+             .notes = {{.id = "note_1",
+                        .title = "Idea",
+                        .tag = "",
+                        .content = "Tabs\tand ünïcode",
+                        .createdAt = "2024-03-03T10:00:00.000Z",
+                        .updatedAt = "2024-03-04T10:00:00.000Z"}}},
+    .settings = {.language = "en",
+                 .aiProvider = "deepseek",
+                 .aiKeys = {.openai = "sk-open", .deepseek = " sk-deep "}}};
+
+TEST_F(BackupFileTest, NamesTheFileByToday) {
+  EXPECT_EQ(backupFileName("2024-03-05"), "tallyforge-backup-2024-03-05.json");
+}
+
+TEST_F(BackupFileTest, WritesEverythingIndentedByTwoSpacesInMemberOrder) {
+  const BackupContent content{.data = {.tasks = {kContent.data.tasks[1]}, .notes = {}},
+                              .settings = {.language = "zh", .aiProvider = "openai", .aiKeys = {}}};
+  EXPECT_EQ(backupJson(content, "2024-03-05T23:30:00.123Z"),
+            R"({
+  "version": "tallyforge-export-v1",
+  "exportedAt": "2024-03-05T23:30:00.123Z",
+  "data": {
+    "tasks": [
+      {
+        "id": "task_2",
+        "title": "Done thing",
+        "tag": "",
+        "priority": "Medium",
+        "status": "Done",
+        "dueDate": "",
+        "description": "",
+        "aiTip": "",
+        "createdAt": "2024-03-01T08:00:00.000Z",
+        "updatedAt": "2024-03-01T08:00:00.000Z"
+      }
+    ],
+    "notes": []
+  },
+  "settings": {
+    "language": "zh",
+    "aiProvider": "openai",
+    "aiKeys": {
+      "openai": "",
+      "deepseek": ""
+    }
+  }
+})");
+}
+
+TEST_F(BackupFileTest, AnExportReadsBackExactly) {
+  const std::string text = backupJson(kContent, isoTimestamp(kNow));
+  EXPECT_NE(text.find("\"写报告 \\\"Q1\\\"\""), std::string::npos);
+  EXPECT_NE(text.find("\"deepseek\": \" sk-deep \""), std::string::npos);
+  const BackupReading reading = read(text);
+  ASSERT_EQ(reading.outcome, BackupReading::Outcome::imported);
+  EXPECT_EQ(reading.content.data, kContent.data);
+  EXPECT_EQ(reading.content.settings, kContent.settings);
+}
+
+TEST_F(BackupFileTest, ReadsTheBareAndTheMixedShapes) {
+  const struct {
+    std::string text;
+    std::vector<std::string> taskTitles;
+    std::vector<std::string> noteTitles;
+    Settings settings;
+  } cases[] = {
+      {R"({"tasks":[{"title":"a","priority":"high"},{"title":"b","status":"completed"}]})",
+       {"a", "b"},
+       {},
+       {}},
+      {R"({"tasks":[{"title":"top"}],"notes":[{"title":"n"}],"language":"en",)"
+       R"("aiProvider":"deepseek","aiKeys":{"openai":"k1","deepseek":7}})",
+       {"top"},
+       {"n"},
+       {.language = "en", .aiProvider = "deepseek", .aiKeys = {.openai = "k1", .deepseek = "7"}}},
+      // Records from `data`, settings from the top level, where none are found.
+      {R"({"data":{"tasks":[{"title":"inner"}]},"tasks":[{"title":"outer"}],)"
+       R"("settings":"not an object"})",
+       {"inner"},
+       {},
+       {}},
+      {R"({"data":{"notes":[{"title":"n"}]},"settings":{"language":"en"},"language":"zh"})",
+       {},
+       {"n"},
+       {.language = "en", .aiProvider = "openai", .aiKeys = {}}},
+      {R"({"data":[],"tasks":[{"title":"outer"}],"aiKeys":["k"],"language":"EN"})", {}, {}, {}},
+      {R"({"tasks":{"title":"not a list"},"aiProvider":"DeepSeek"})", {}, {}, {}},
+      {"{}", {}, {}, {}},
+      {"[]", {}, {}, {}},
+      {R"([{"title":"a list of tasks is no backup"}])", {}, {}, {}},
+  };
+  for (const auto& [text, taskTitles, noteTitles, settings] : cases) {
+    const BackupReading reading = read(text);
+    ASSERT_EQ(reading.outcome, BackupReading::Outcome::imported) << text;
+    std::vector<std::string> tasks, notes;
+    for (const Task& task : reading.content.data.tasks) tasks.push_back(task.title);
+    for (const Note& note : reading.content.data.notes) notes.push_back(note.title);
+    EXPECT_EQ(tasks, taskTitles) << text;
+    EXPECT_EQ(notes, noteTitles) << text;
+    EXPECT_EQ(reading.content.settings, settings) << text;
+  }
+}
+
+TEST_F(BackupFileTest, ImportedRecordsGoThroughTheLenientNormalisation) {
+  const BackupReading reading =
+      read(R"({"tasks":[{"title":" a ","priority":"HIGH","status":"In Progress"},)"
+           R"({"id":"task_x","status":"COMPLETED","createdAt":"c"}]})");
+  ASSERT_EQ(reading.content.data.tasks.size(), 2u);
+  const Task& first = reading.content.data.tasks[0];
+  EXPECT_EQ(first.title, "a");
+  EXPECT_EQ(first.priority, "High");
+  EXPECT_EQ(first.status, "In Progress");
+  EXPECT_TRUE(first.id.starts_with("task_"));
+  EXPECT_EQ(first.createdAt, isoTimestamp(kNow));
+  const Task& second = reading.content.data.tasks[1];
+  EXPECT_EQ(second.id, "task_x");
+  EXPECT_EQ(second.status, "Done");
+  EXPECT_EQ(second.createdAt, "c");
+}
+
+TEST_F(BackupFileTest, RefusesTextThatIsNotJsonOrNotAnObject) {
+  for (const char* text : {"5", "\"text\"", "true", "null"}) {
+    EXPECT_EQ(read(text).outcome, BackupReading::Outcome::notAnObject) << text;
+  }
+  for (const char* text : {"", "{", "{\"tasks\":[1,]}", "tasks: []"}) {
+    const BackupReading reading = read(text);
+    EXPECT_EQ(reading.outcome, BackupReading::Outcome::notJson) << text;
+    EXPECT_FALSE(reading.syntaxError.empty()) << text;
+    EXPECT_FALSE(reading.syntaxError.starts_with("[json.exception")) << reading.syntaxError;
+  }
+  EXPECT_EQ(read("{").syntaxError,
+            "Parse error at line 1, column 2: syntax error while parsing object key - unexpected "
+            "end of input; expected string literal");
+}
+
+}  // namespace
+}  // namespace tessellon

@@ -1,0 +1,210 @@
+#include "assistant/chat_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/curl_http_client.hpp"
+#include "platform/glib_scheduler.hpp"
+#include "support/local_provider.hpp"
+#include "support/main_loop.hpp"
+
+namespace tessellon {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::chatReply;
+using testing::LocalProvider;
+
+constexpr const char* kKey = "sk-secret-123";
+const std::vector<ChatMessage> kMessages{{"system", "be brief"}, {"user", "{\"brief\":\"写\"}"}};
+
+class ChatClientTest : public ::testing::Test {
+ protected:
+  // Short limits so that the stalling server costs a second, not two minutes.
+  ChatClientTest() : http(scheduler, {.connect = 5s, .stall = 1s}) {}
+
+  // Sends to the local server unless told otherwise and waits for the outcome.
+  ChatResult complete(std::string_view provider, bool jsonWanted = true,
+                      std::optional<ProviderEndpoints> endpoints = std::nullopt) {
+    ChatClient chat(http, endpoints.value_or(local()));
+    std::optional<ChatResult> result;
+    chat.requestChatCompletion(provider, kKey, kMessages, jsonWanted, [&](ChatResult outcome) {
+      EXPECT_EQ(std::this_thread::get_id(), testThread);
+      result = std::move(outcome);
+    });
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return result.has_value(); }));
+    return result.value_or(ChatResult{});
+  }
+
+  ProviderEndpoints local() const { return {server.baseUrl(), server.baseUrl()}; }
+
+  std::vector<std::string> receivedPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& request : server.received()) paths.push_back(request.path);
+    return paths;
+  }
+
+  testing::MainContextOwner context;
+  GlibScheduler scheduler;
+  LocalProvider server;
+  CurlHttpClient http;
+  std::thread::id testThread = std::this_thread::get_id();
+};
+
+TEST_F(ChatClientTest, SendsTheBodyInMemberOrderWithTheTwoHeaders) {
+  server.on("/v1/chat/completions", {200, chatReply("ok")});
+  complete("openai", /*jsonWanted=*/true);
+  ASSERT_EQ(server.received().size(), 1u);
+  const auto request = server.received()[0];
+  EXPECT_EQ(request.body,
+            R"({"model":"gpt-4o-mini","messages":[{"role":"system","content":"be brief"},)"
+            R"({"role":"user","content":"{\"brief\":\"写\"}"}],"temperature":0.2,)"
+            R"("response_format":{"type":"json_object"}})");
+  EXPECT_EQ(request.contentType, "application/json");
+  EXPECT_EQ(request.authorization, std::string("Bearer ") + kKey);
+}
+
+TEST_F(ChatClientTest, AsksForJsonFormatOnlyFromOpenAiWhenJsonIsWanted) {
+  server.on("/v1/chat/completions", {200, chatReply("ok")});
+  server.on("/chat/completions", {200, chatReply("ok")});
+  complete("openai", /*jsonWanted=*/false);
+  complete("deepseek", /*jsonWanted=*/true);
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].path, "/v1/chat/completions");
+  EXPECT_TRUE(received[0].body.ends_with(R"(,"temperature":0.2})")) << received[0].body;
+  EXPECT_EQ(received[1].path, "/chat/completions");
+  EXPECT_TRUE(received[1].body.starts_with(R"({"model":"deepseek-chat","messages":[)"));
+  EXPECT_TRUE(received[1].body.ends_with(R"(,"temperature":0.2})")) << received[1].body;
+}
+
+TEST_F(ChatClientTest, SuccessfulResponsesGiveTheReplyOrTheEmptyResultText) {
+  const struct {
+    std::string body;
+    std::optional<std::string> reply;
+  } cases[] = {
+      {chatReply("## Plan\n1. Write"), "## Plan\n1. Write"},
+      {chatReply("  \n "), "  \n "},
+      {chatReply(""), std::nullopt},
+      {R"({"choices":[]})", std::nullopt},
+      {R"({"id":"x"})", std::nullopt},
+      {R"({"choices":[{"message":{"content":42}}]})", std::nullopt},
+      {R"({"choices":[{"message":{"content":null}}]})", std::nullopt},
+      {R"([{"message":{"content":"hi"}}])", std::nullopt},
+      {"<html>bad gateway</html>", std::nullopt},
+  };
+  for (const auto& [body, reply] : cases) {
+    server.on("/v1/chat/completions", {200, body});
+    const ChatResult result = complete("openai");
+    EXPECT_EQ(result.reply, reply) << body;
+    if (!reply) {
+      EXPECT_EQ(result.error, "AI returned empty result") << body;
+    }
+  }
+}
+
+TEST_F(ChatClientTest, ErrorResponsesGiveTheProviderMessageOrRequestFailed) {
+  const struct {
+    int status;
+    std::string body;
+    std::string error;
+  } cases[] = {
+      {401, R"({"error":{"message":"Incorrect API key provided"}})", "Incorrect API key provided"},
+      {429, R"({"error":{"message":"Rate limit reached","type":"requests"}})",
+       "Rate limit reached"},
+      {500, R"({"error":{"message":"The server had an error"}})", "The server had an error"},
+      {401, R"({"error":{"message":""}})", "Request failed"},
+      {429, R"({"error":"slow down"})", "Request failed"},
+      {500, "Internal Server Error", "Request failed"},
+      {503, "", "Request failed"},
+  };
+  for (const auto& [status, body, error] : cases) {
+    server.on("/chat/completions", {status, body});
+    const ChatResult result = complete("deepseek");
+    EXPECT_FALSE(result.reply) << status << " " << body;
+    EXPECT_EQ(result.error, error) << status << " " << body;
+  }
+  // No failure but a 404 ever reached DeepSeek's second endpoint.
+  EXPECT_EQ(receivedPaths(), std::vector<std::string>(std::size(cases), "/chat/completions"));
+}
+
+TEST_F(ChatClientTest, DeepSeekMovesToItsSecondEndpointAfterA404) {
+  server.on("/chat/completions", {404, R"({"error":{"message":"Not Found"}})"});
+  server.on("/v1/chat/completions", {200, chatReply("second")});
+  const ChatResult result = complete("deepseek");
+  EXPECT_EQ(result.reply, "second");
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].path, "/chat/completions");
+  EXPECT_EQ(received[1].path, "/v1/chat/completions");
+  EXPECT_EQ(received[1].body, received[0].body);
+  EXPECT_EQ(received[1].authorization, received[0].authorization);
+}
+
+TEST_F(ChatClientTest, DeepSeekReportsTheSecondEndpointsErrorWhenBothAnswer404) {
+  server.on("/chat/completions", {404, R"({"error":{"message":"first"}})"});
+  server.on("/v1/chat/completions", {404, R"({"error":{"message":"second"}})"});
+  EXPECT_EQ(complete("deepseek").error, "second");
+  EXPECT_EQ(receivedPaths(),
+            (std::vector<std::string>{"/chat/completions", "/v1/chat/completions"}));
+}
+
+TEST_F(ChatClientTest, OpenAiHasNoSecondEndpoint) {
+  server.on("/v1/chat/completions", {404, "{}"});
+  EXPECT_EQ(complete("openai").error, "Request failed");
+  EXPECT_EQ(receivedPaths(), std::vector<std::string>{"/v1/chat/completions"});
+}
+
+TEST_F(ChatClientTest, AnUnreachableHostFailsAtOnceWithTheTransportsText) {
+  const std::string unused = LocalProvider::unusedBaseUrl();
+  const ChatResult result = complete("deepseek", true, ProviderEndpoints{unused, unused});
+  EXPECT_FALSE(result.reply);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_NE(result.error, "Request failed");
+  EXPECT_EQ(result.error.find(kKey), std::string::npos) << result.error;
+}
+
+TEST_F(ChatClientTest, AServerThatSendsNothingTimesOutWithItsOwnText) {
+  server.on("/v1/chat/completions", {200, chatReply("late"), /*stall=*/true});
+  const auto started = std::chrono::steady_clock::now();
+  const ChatResult result = complete("openai");
+  // Curl averages the speed over its last few seconds, and the request's own bytes count.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 9s);
+  EXPECT_FALSE(result.reply);
+  EXPECT_EQ(result.error, "No data received for 1 seconds");
+}
+
+TEST_F(ChatClientTest, ResultsArrivingAfterTheClientIsGoneAreDropped) {
+  server.on("/v1/chat/completions", {200, chatReply("ok")});
+  bool called = false;
+  auto chat = std::make_unique<ChatClient>(http, local());
+  chat->requestChatCompletion("openai", kKey, kMessages, true, [&](ChatResult) { called = true; });
+  chat.reset();
+  // The response arrives and is posted to this thread, which finds no one to give it to.
+  testing::runMainLoopUntil([] { return false; }, 500ms);
+  EXPECT_EQ(server.received().size(), 1u);
+  EXPECT_FALSE(called);
+}
+
+TEST(CurlHttpClientTest, ShuttingDownAbortsARequestThatIsStillWaiting) {
+  testing::MainContextOwner context;
+  GlibScheduler scheduler;
+  LocalProvider server;
+  server.on("/slow", {200, "{}", /*stall=*/true});
+  bool called = false;
+  auto http = std::make_unique<CurlHttpClient>(scheduler);
+  http->post({.url = server.baseUrl() + "/slow", .headers = {}, .body = "{}"},
+             [&](HttpResponse) { called = true; });
+  ASSERT_TRUE(testing::runMainLoopUntil([&] { return !server.received().empty(); }));
+  const auto started = std::chrono::steady_clock::now();
+  http.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+  testing::runMainLoopUntil([] { return false; }, 100ms);
+  EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace tessellon

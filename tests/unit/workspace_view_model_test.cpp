@@ -1,0 +1,450 @@
+#include "workspace/workspace_view_model.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/icu_locale_services.hpp"
+#include "support/fake_credential_store.hpp"
+#include "support/fixed_clock.hpp"
+#include "support/manual_scheduler.hpp"
+#include "support/memory_key_value_store.hpp"
+#include "support/record_printers.hpp"
+#include "support/scripted_ui_effects.hpp"
+
+namespace tessellon {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ScriptedUiEffects;
+
+constexpr std::int64_t kNoon = 1765627629000;  // 2025-12-13T12:07:09Z, a Saturday
+constexpr const char* kNoonText = "2025-12-13T12:07:09.000Z";
+
+// The empty draft with a title and a due date.
+TaskDraft draftTitled(std::string title, std::string dueDate = "") {
+  TaskDraft draft;
+  draft.title = std::move(title);
+  draft.dueDate = std::move(dueDate);
+  return draft;
+}
+
+std::vector<std::string> titlesOf(const TaskRefs& tasks) {
+  std::vector<std::string> titles;
+  for (const Task& task : tasks) titles.push_back(task.title);
+  return titles;
+}
+
+class WorkspaceViewModelTest : public ::testing::Test {
+ protected:
+  // Starts a view-model on a store that holds `data`.
+  void open(const WorkspaceData& data = {}) {
+    vm_.reset();
+    saveWorkspace(store_, data);
+    vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
+        store_, credentials_, clock_, random_, scheduler_, locale_, effects_});
+    vm_->takeChanges();
+    writesBefore_ = store_.writes;
+  }
+  WorkspaceData stored() { return loadWorkspace(store_, clock_, random_).data; }
+  bool wroteSinceOpen() const { return store_.writes != writesBefore_; }
+  WorkspaceViewModel& vm() { return *vm_; }
+
+  testing::MemoryKeyValueStore store_;
+  testing::FakeCredentialStore credentials_;
+  testing::FixedClock clock_{kNoon};
+  testing::FixedRandom random_;
+  testing::ManualScheduler scheduler_;
+  IcuLocaleServices locale_;
+  ScriptedUiEffects effects_;
+  std::unique_ptr<WorkspaceViewModel> vm_;
+  int writesBefore_ = 0;
+};
+
+const WorkspaceData kSample{
+    .tasks = {{.id = "t1", .title = "Write report", .tag = "work", .priority = "High",
+               .status = "In Progress", .dueDate = "2025-12-12", .aiTip = "outline first",
+               .createdAt = "2025-01-01T00:00:00.000Z", .updatedAt = "2025-01-01T00:00:00.000Z"},
+              {.id = "t2", .title = "Pay rent", .tag = "home", .status = "Done",
+               .dueDate = "2025-12-12"},
+              {.id = "t3", .title = "Call", .dueDate = "2025-12-13"}},
+    .notes = {{.id = "n1", .title = "Sync", .tag = "meeting", .content = "agenda"},
+              {.id = "n2", .title = "Idea", .tag = "idea", .content = "  spaced  "}},
+};
+
+TEST_F(WorkspaceViewModelTest, StartsWithTheInitialStateAndTodayInTheLocalMonth) {
+  open(kSample);
+  EXPECT_EQ(vm().language(), "zh");
+  EXPECT_EQ(vm().view(), ViewId::tasks);
+  EXPECT_EQ(vm().sort(), SortKey::dueDateAsc);
+  EXPECT_EQ(vm().filters(), TaskFilters{});
+  EXPECT_EQ(vm().calendar(), (CalendarCursor{11, 2025}));
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-12-13");
+  EXPECT_FALSE(vm().taskModalOpen() || vm().noteModalOpen() || vm().filterModalOpen() ||
+               vm().noteViewerOpen());
+  EXPECT_EQ(vm().noteViewerMode(), NoteViewerMode::read);
+  EXPECT_EQ(vm().taskDraft(), (TaskDraft{"", "", "Medium", "Open", "", ""}));
+  EXPECT_EQ(vm().noteDraft(), NoteDraft{});
+  EXPECT_EQ(vm().editingTaskId(), std::nullopt);
+  EXPECT_EQ(vm().noteActionStatus(), "");
+  // The in-progress task due yesterday is open and overdue; the done one is neither; today's
+  // task is open but not overdue.
+  EXPECT_EQ(vm().stats().total, 3u);
+  EXPECT_EQ(vm().stats().open, 2u);
+  EXPECT_EQ(vm().stats().overdue, 1u);
+  EXPECT_EQ(vm().stats().notes, 2u);
+}
+
+TEST_F(WorkspaceViewModelTest, AtTheTurnOfTheMonthTheSelectionFollowsTheLocalMonth) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
+  clock_.set(1764532800000);  // 2025-11-30T20:00:00Z, 04:00 on 1 December in Shanghai
+  open();
+  EXPECT_EQ(vm().calendar(), (CalendarCursor{11, 2025}));
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-12-01");
+  vm().goToTodayInCalendar();  // today is the UTC date
+  EXPECT_EQ(vm().calendar(), (CalendarCursor{10, 2025}));
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-11-30");
+  before ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+  tzset();
+}
+
+TEST_F(WorkspaceViewModelTest, SavingABlankTaskTitleAlertsAndKeepsTheDialogAsTyped) {
+  open(kSample);
+  vm().openTaskModal();
+  vm().setTaskDraft(draftTitled(" \t\u3000"));
+  EXPECT_FALSE(vm().saveTaskDraft());
+  EXPECT_EQ(effects_.alerts, std::vector<std::string>{"任务标题不能为空。"});
+  EXPECT_TRUE(vm().taskModalOpen());
+  EXPECT_EQ(vm().taskDraft().title, " \t\u3000");
+  EXPECT_FALSE(wroteSinceOpen());
+}
+
+TEST_F(WorkspaceViewModelTest, ANewTaskGoesFirstTrimmedWithOneInstant) {
+  open(kSample);
+  vm().openTaskModal();
+  vm().setTaskDraft({.title = "  Plan  ", .tag = " q1 ", .priority = "Low", .status = "Open",
+                     .dueDate = "2025-02-30", .description = "\n steps \n"});
+  EXPECT_TRUE(vm().saveTaskDraft());
+  EXPECT_FALSE(vm().taskModalOpen());
+  const Task task = stored().tasks.front();
+  EXPECT_TRUE(task.id.starts_with("task_"));
+  EXPECT_EQ(task, (Task{.id = task.id, .title = "Plan", .tag = "q1", .priority = "Low",
+                        .status = "Open", .dueDate = "", .description = "steps", .aiTip = "",
+                        .createdAt = kNoonText, .updatedAt = kNoonText}));
+  EXPECT_EQ(stored().tasks.size(), 4u);
+}
+
+TEST_F(WorkspaceViewModelTest, AnEditedTaskKeepsItsIdentityPlaceAndTip) {
+  open(kSample);
+  std::vector<Task> expected = vm().rawTasks();
+  vm().openTaskModal("t1");
+  EXPECT_EQ(vm().editingTaskId(), "t1");
+  EXPECT_EQ(vm().taskDraft(),
+            (TaskDraft{"Write report", "work", "High", "In Progress", "2025-12-12", ""}));
+  TaskDraft draft = vm().taskDraft();
+  draft.title = " Write the report ";
+  draft.dueDate = "2025-12-20";
+  vm().setTaskDraft(draft);
+  EXPECT_TRUE(vm().saveTaskDraft());
+  expected[0].title = "Write the report";
+  expected[0].dueDate = "2025-12-20";
+  expected[0].updatedAt = kNoonText;
+  EXPECT_EQ(stored().tasks, expected);
+  // The editor keeps what it showed until it is opened again.
+  EXPECT_EQ(vm().editingTaskId(), "t1");
+}
+
+TEST_F(WorkspaceViewModelTest, TogglingDoneSetsOrReopensAndAlwaysStamps) {
+  struct Case {
+    std::string before;
+    bool done;
+    std::string after;
+  };
+  const std::vector<Case> cases{
+      {"Open", true, "Done"},         {"In Progress", true, "Done"}, {"Done", true, "Done"},
+      {"Done", false, "Open"},        {"In Progress", false, "In Progress"},
+      {"Open", false, "Open"},
+  };
+  for (const Case& c : cases) {
+    open({.tasks = {{.id = "t", .status = c.before, .updatedAt = "2020-01-01T00:00:00.000Z"}}});
+    vm().toggleTaskDone("t", c.done);
+    EXPECT_EQ(stored().tasks[0].status, c.after) << c.before << " " << c.done;
+    EXPECT_EQ(stored().tasks[0].updatedAt, kNoonText);
+    EXPECT_EQ(vm().takeChanges(), field::tasks);
+  }
+  vm().toggleTaskDone("missing", true);
+  EXPECT_EQ(vm().takeChanges(), 0u);
+}
+
+TEST_F(WorkspaceViewModelTest, DeletingWaitsForTheAnswerAndOnlyYesRemoves) {
+  for (const bool yes : {false, true}) {
+    open(kSample);
+    vm().deleteTask("t2");
+    vm().deleteNote("n1");
+    ASSERT_EQ(effects_.confirms.size(), 2u);
+    EXPECT_EQ(effects_.confirms[0].text, "确定删除任务“Pay rent”？");
+    EXPECT_EQ(effects_.confirms[1].text, "确定删除笔记“Sync”？");
+    EXPECT_EQ(vm().rawTasks().size(), 3u);  // nothing before the answer
+    ScriptedUiEffects::answer(effects_.confirms, yes);
+    ScriptedUiEffects::answer(effects_.confirms, yes);
+    EXPECT_EQ(vm().rawTasks().size(), yes ? 2u : 3u);
+    EXPECT_EQ(vm().notes().size(), yes ? 1u : 2u);
+    EXPECT_EQ(wroteSinceOpen(), yes);
+    EXPECT_EQ(stored(), vm().data());
+  }
+  vm().deleteTask("missing");
+  EXPECT_TRUE(effects_.confirms.empty());
+}
+
+TEST_F(WorkspaceViewModelTest, AnswersArrivingAfterTheViewModelWentAwayAreDropped) {
+  open(kSample);
+  const WorkspaceData before = stored();
+  vm().deleteTask("t1");
+  vm().openNoteViewer("n1");
+  vm().copyNoteFromViewer();
+  vm_.reset();
+  ScriptedUiEffects::answer(effects_.confirms, true);
+  ScriptedUiEffects::answer(effects_.copies, true);
+  EXPECT_EQ(stored(), before);
+}
+
+TEST_F(WorkspaceViewModelTest, AddingFollowsTheView) {
+  open(kSample);
+  vm().selectCalendarDate("2025-12-24");
+  vm().setTaskDraft(draftTitled("left over"));
+  struct Case {
+    ViewId view;
+    bool task, note;
+    std::string dueDate;
+  };
+  for (const Case& c : std::vector<Case>{{ViewId::tasks, true, false, ""},
+                                         {ViewId::notes, false, true, ""},
+                                         {ViewId::calendar, true, false, "2025-12-24"}}) {
+    vm().setTaskModalOpen(false);
+    vm().setNoteModalOpen(false);
+    vm().setView(c.view);
+    vm().handleAddByView();
+    EXPECT_EQ(vm().taskModalOpen(), c.task) << viewIdText(c.view);
+    EXPECT_EQ(vm().noteModalOpen(), c.note) << viewIdText(c.view);
+    if (c.task) {
+      EXPECT_EQ(vm().taskDraft(), draftTitled("", c.dueDate));
+    }
+  }
+  vm().setTaskModalOpen(false);
+  vm().openTaskModalForDate("");
+  EXPECT_FALSE(vm().taskModalOpen());
+}
+
+TEST_F(WorkspaceViewModelTest, TheViewerFollowsItsNoteInReadModeAndClosesWhenItGoes) {
+  open(kSample);
+  const std::string createdAt = vm().data().notes[0].createdAt;
+  vm().openNoteViewer("missing");
+  EXPECT_FALSE(vm().noteViewerOpen());
+
+  vm().openNoteViewer("n1");
+  vm().openNoteModal("n1");
+  vm().setNoteDraft({" Sync v2 ", "meeting", "agenda"});
+  EXPECT_TRUE(vm().saveNoteDraft());
+  EXPECT_EQ(vm().noteViewerDraft(), (NoteDraft{"Sync v2", "meeting", "agenda"}));
+
+  vm().switchNoteViewerMode(NoteViewerMode::edit);
+  vm().setNoteViewerDraft({"typed", "", ""});
+  vm().switchNoteViewerMode(NoteViewerMode::read);  // unsaved edits are dropped
+  EXPECT_EQ(vm().noteViewerDraft().title, "Sync v2");
+
+  vm().switchNoteViewerMode(NoteViewerMode::edit);
+  vm().setNoteViewerDraft({" Sync v3 ", " t ", " body "});
+  EXPECT_TRUE(vm().saveNoteViewerDraft());
+  EXPECT_EQ(vm().noteViewerMode(), NoteViewerMode::read);
+  EXPECT_EQ(vm().noteViewerDraft(), (NoteDraft{"Sync v3", "t", "body"}));
+  EXPECT_EQ(vm().noteActionStatus(), "笔记已保存。");
+  EXPECT_EQ(stored().notes[0].title, "Sync v3");
+  EXPECT_EQ(stored().notes[0].createdAt, createdAt);
+
+  vm().switchNoteViewerMode(NoteViewerMode::edit);
+  vm().setNoteViewerDraft({"  ", "", ""});
+  EXPECT_FALSE(vm().saveNoteViewerDraft());
+  EXPECT_EQ(effects_.alerts, std::vector<std::string>{"笔记标题不能为空。"});
+  EXPECT_EQ(vm().noteViewerMode(), NoteViewerMode::edit);
+
+  vm().deleteNote("n1");
+  ScriptedUiEffects::answer(effects_.confirms, true);
+  EXPECT_FALSE(vm().noteViewerOpen());
+  EXPECT_FALSE(vm().saveNoteViewerDraft());
+  vm().switchNoteViewerMode(NoteViewerMode::read);
+  EXPECT_EQ(vm().noteViewerMode(), NoteViewerMode::edit);
+}
+
+TEST_F(WorkspaceViewModelTest, FeedbackStaysFor2200MsAfterTheLastMessage) {
+  open(kSample);
+  vm().openNoteModal();
+  vm().copyNoteDraft();
+  EXPECT_EQ(vm().noteActionStatus(), "当前笔记为空，暂无可复制内容。");
+  scheduler_.advance(1000ms);
+  vm().copyNoteDraft();
+  scheduler_.advance(2199ms);
+  EXPECT_FALSE(vm().noteActionStatus().empty());
+  scheduler_.advance(1ms);
+  EXPECT_EQ(vm().noteActionStatus(), "");
+  EXPECT_EQ(scheduler_.activeTimers(), 0u);
+
+  vm().copyNoteDraft();
+  EXPECT_EQ(scheduler_.activeTimers(), 1u);
+  vm_.reset();
+  EXPECT_EQ(scheduler_.activeTimers(), 0u);
+}
+
+TEST_F(WorkspaceViewModelTest, TheFeedbackClearsWhenBothNoteDialogsAreClosed) {
+  open(kSample);
+  vm().openNoteModal();
+  vm().openNoteViewer("n1");
+  vm().copyNoteDraft();
+  vm().setNoteModalOpen(false);  // the viewer is still open
+  EXPECT_FALSE(vm().noteActionStatus().empty());
+  vm().closeNoteViewer();
+  EXPECT_EQ(vm().noteActionStatus(), "");
+
+  vm().openNoteViewer("n1");
+  vm().copyNoteDraft();
+  vm().deleteNote("n1");
+  ScriptedUiEffects::answer(effects_.confirms, true);
+  EXPECT_EQ(vm().noteActionStatus(), "");
+}
+
+TEST_F(WorkspaceViewModelTest, CopyingSendsFiveLinesAndReportsTheClipboardsAnswer) {
+  open(kSample);
+  vm().toggleLanguage();
+  vm().openNoteModal();
+  vm().setNoteDraft({" Weekly sync ", "  ", ""});
+  for (const bool copied : {true, false}) {
+    vm().copyNoteDraft();
+    ASSERT_EQ(effects_.copies.size(), 1u);
+    EXPECT_EQ(effects_.copies[0].text, "Title: Weekly sync\nTag: -\n\nContent:\n-");
+    EXPECT_EQ(vm().noteActionStatus(), "");  // nothing until the clipboard answers
+    ScriptedUiEffects::answer(effects_.copies, copied);
+    EXPECT_EQ(vm().noteActionStatus(),
+              copied ? "Note copied to clipboard." : "Copy failed. Please copy manually.");
+    scheduler_.advance(2200ms);
+  }
+  vm().openNoteViewer("n2");
+  vm().copyNoteFromViewer();
+  EXPECT_EQ(effects_.copies[0].text, "Title: Idea\nTag: idea\n\nContent:\nspaced");
+}
+
+TEST_F(WorkspaceViewModelTest, TheCalendarSelectionStaysInTheDisplayedMonth) {
+  open(kSample);
+  vm().updateCalendar(1);
+  EXPECT_EQ(vm().calendar(), (CalendarCursor{0, 2026}));
+  EXPECT_EQ(vm().selectedCalendarDate(), "2026-01-01");
+  vm().updateCalendar(-1);
+  vm().updateCalendar(-1);
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-11-01");
+  vm().selectCalendarDate("2025-11-20");
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-11-20");
+  vm().takeChanges();
+  vm().selectCalendarDate("");
+  EXPECT_EQ(vm().takeChanges(), 0u);
+  vm().selectCalendarDate("2025-12-05");
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-11-01");
+  vm().goToTodayInCalendar();
+  EXPECT_EQ(vm().calendar(), (CalendarCursor{11, 2025}));
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-12-13");
+  EXPECT_EQ(titlesOf(vm().selectedDateTasks()), std::vector<std::string>{"Call"});
+  EXPECT_EQ(vm().calendarMonthStats(), (MonthStats{.total = 3, .open = 2, .done = 1}));
+  EXPECT_EQ(vm().calendarCells().size(), 35u);
+  EXPECT_TRUE(vm().calendarCells()[1 + 12].isToday);
+}
+
+TEST_F(WorkspaceViewModelTest, TheLanguageSwitchRelabelsAndRecollates) {
+  open({.tasks = {{.title = "张", .tag = "张"}, {.title = "李", .tag = "李"}, {.title = "A"}}});
+  vm().toggleLanguage();
+  vm().setSort(SortKey::titleAsc);
+  EXPECT_EQ(titlesOf(vm().tasks()), (std::vector<std::string>{"A", "张", "李"}));
+  EXPECT_EQ(vm().tagOptions().task, (std::vector<std::string>{"张", "李"}));
+  EXPECT_EQ(vm().sortOptions().back(), (SelectOption{"titleAsc", "Title A-Z"}));
+  EXPECT_EQ(vm().weekdays()[0], "Sun");
+  EXPECT_EQ(vm().monthLabel(), "December 2025");
+  EXPECT_EQ(vm().aiOutput(), "No AI output yet.");
+
+  vm().toggleLanguage();
+  EXPECT_EQ(titlesOf(vm().tasks()), (std::vector<std::string>{"李", "张", "A"}));
+  EXPECT_EQ(vm().tagOptions().task, (std::vector<std::string>{"李", "张"}));
+  EXPECT_EQ(vm().statusOptions()[1], (SelectOption{"In Progress", "进行中"}));
+  EXPECT_EQ(vm().weekdays()[0], "周日");
+  EXPECT_EQ(vm().monthLabel(), "2025年12月");
+  EXPECT_EQ(vm().calendar(), (CalendarCursor{11, 2025}));
+}
+
+TEST_F(WorkspaceViewModelTest, DerivedValuesAreComputedOnlyWhenAnInputChanged) {
+  open(kSample);
+  // What the views read after a command.
+  const auto readAll = [&] {
+    const WorkspaceViewModel& model = vm();
+    (void)model.tasks(), (void)model.notes(), (void)model.stats(), (void)model.tagOptions();
+    (void)model.sortOptions(), (void)model.priorityOptions(), (void)model.statusOptions();
+    (void)model.calendarCells(), (void)model.selectedDateTasks();
+    (void)model.calendarMonthStats(), (void)model.weekdays(), (void)model.monthLabel();
+    return model.derivedComputations();
+  };
+  const DerivedComputations first = readAll();
+  EXPECT_EQ(first, (DerivedComputations{1, 1, 1, 1, 3, 1, 1, 1, 1, 1}));
+
+  // Typing in drafts and opening dialogs recomputes nothing.
+  vm().openTaskModal();
+  vm().setTaskDraft(draftTitled("typing"));
+  vm().openNoteViewer("n1");
+  vm().setNoteViewerDraft({"typing", "", ""});
+  vm().setFilterModalOpen(true);
+  EXPECT_EQ(readAll(), first);
+
+  // A status change recomputes what reads the task list, and nothing else.
+  vm().toggleTaskDone("t3", true);
+  DerivedComputations expected = first;
+  ++expected.tasks, ++expected.stats, ++expected.tagOptions, ++expected.calendarCells;
+  ++expected.selectedDateTasks, ++expected.calendarMonthStats;
+  EXPECT_EQ(readAll(), expected);
+
+  // The task filters leave the note list alone; the note tag does not.
+  vm().setFilters({.taskTag = "work"});
+  ++expected.tasks;
+  EXPECT_EQ(readAll(), expected);
+  vm().setFilters({.taskTag = "work", .noteTag = "idea"});
+  ++expected.tasks, ++expected.notes;
+  EXPECT_EQ(readAll(), expected);
+}
+
+TEST_F(WorkspaceViewModelTest, CommandsThatChangeNothingMarkNothing) {
+  open(kSample);
+  vm().setView(ViewId::tasks);
+  vm().setSort(SortKey::dueDateAsc);
+  vm().setFilters({});
+  vm().setTaskModalOpen(false);
+  vm().setNoteDraft({});
+  vm().selectCalendarDate("2025-12-13");
+  vm().openNoteViewer("missing");
+  vm().switchNoteViewerMode(NoteViewerMode::edit);
+  vm().closeNoteViewer();
+  EXPECT_EQ(vm().takeChanges(), 0u);
+  vm().setNoteViewerDraft({"x", "", ""});
+  EXPECT_EQ(vm().takeChanges(), field::noteViewerDraft);
+}
+
+TEST_F(WorkspaceViewModelTest, AFailedWriteKeepsTheChangeAndSaysSo) {
+  open(kSample);
+  store_.failWrites = true;
+  vm().openTaskModal();
+  vm().setTaskDraft(draftTitled("kept"));
+  EXPECT_TRUE(vm().saveTaskDraft());
+  EXPECT_EQ(vm().rawTasks().front().title, "kept");
+  EXPECT_EQ(vm().aiStatus(), vm().tt("storageWriteFailed"));
+  store_.failWrites = false;
+  vm().toggleTaskDone("t1", true);
+  EXPECT_EQ(stored().tasks.front().title, "kept");
+}
+
+}  // namespace
+}  // namespace tessellon
