@@ -25,7 +25,10 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
-setsid dbus-run-session -- "$program" 2>"$work/stderr" &
+# A clean environment: nothing of the caller's session (its bus, its keyring) leaks in.
+setsid env -i PATH="$PATH" HOME="$HOME" DISPLAY="$DISPLAY" XDG_DATA_HOME="$XDG_DATA_HOME" \
+  XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_CACHE_HOME="$XDG_CACHE_HOME" \
+  XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" dbus-run-session -- "$program" 2>"$work/stderr" &
 app_pid=$!
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' | head -n1) || fail "no window captioned Tessellon"
