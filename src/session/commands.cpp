@@ -94,7 +94,8 @@ bool flag(const Json& args, const char* name) { return args[name].get<bool>(); }
 template <typename Record, std::size_t N>
 Record recordFrom(const Json& value, const std::array<TextMember<Record>, N>& members) {
   Record record;
-  for (const auto& [name, member] : members) record.*member = value[name].template get<std::string>();
+  for (const auto& [name, member] : members)
+    record.*member = value[name].template get<std::string>();
   return record;
 }
 
@@ -151,110 +152,150 @@ constexpr Run plain = [](WorkspaceViewModel& vm, const Json&) {
 // One entry per shape; a command may take several.
 const std::array kCommands{
     Command{"toggleLanguage", {}, false, plain<&WorkspaceViewModel::toggleLanguage>},
-    Command{"setView", {{"view"}}, false,
+    Command{"setView",
+            {{"view"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               const auto view = parseViewId(text(args, "view"));
               if (view) vm.setView(*view);
               return view.has_value();
             }},
-    Command{"setSort", {{"value"}}, false,
+    Command{"setSort",
+            {{"value"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               const auto sort = parseSortKey(text(args, "value"));
               if (sort) vm.setSort(*sort);
               return sort.has_value();
             }},
-    Command{"setFilters", {{"filters", Kind::filters}}, false,
+    Command{"setFilters",
+            {{"filters", Kind::filters}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               TaskFilters filters = recordFrom(args["filters"], kFilterMembers);
               if (!isValidFilters(filters)) return false;
               vm.setFilters(std::move(filters));
               return true;
             }},
-    Command{"setTaskModalOpen", {{"open", Kind::flag}}, false,
+    Command{"setTaskModalOpen",
+            {{"open", Kind::flag}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.setTaskModalOpen(flag(args, "open"));
               return true;
             }},
-    Command{"setNoteModalOpen", {{"open", Kind::flag}}, false,
+    Command{"setNoteModalOpen",
+            {{"open", Kind::flag}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.setNoteModalOpen(flag(args, "open"));
               return true;
             }},
-    Command{"setFilterModalOpen", {{"open", Kind::flag}}, false,
+    Command{"setFilterModalOpen",
+            {{"open", Kind::flag}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.setFilterModalOpen(flag(args, "open"));
               return true;
             }},
-    Command{"setTaskDraft", {{"draft", Kind::taskDraft}}, false,
+    Command{"setTaskDraft",
+            {{"draft", Kind::taskDraft}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               return setTaskDraft(vm, recordFrom(args["draft"], kTaskDraftMembers));
             }},
-    Command{"setTaskDraft", {{"field"}, {"value"}}, false,
+    Command{"setTaskDraft",
+            {{"field"}, {"value"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               return setTaskDraft(vm, withField(vm.taskDraft(), args, kTaskDraftMembers));
             }},
-    Command{"setNoteDraft", {{"draft", Kind::noteDraft}}, false,
+    Command{"setNoteDraft",
+            {{"draft", Kind::noteDraft}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.setNoteDraft(recordFrom(args["draft"], kNoteDraftMembers));
               return true;
             }},
-    Command{"setNoteDraft", {{"field"}, {"value"}}, false,
+    Command{"setNoteDraft",
+            {{"field"}, {"value"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               auto draft = withField(vm.noteDraft(), args, kNoteDraftMembers);
               if (draft) vm.setNoteDraft(std::move(*draft));
               return draft.has_value();
             }},
-    Command{"setNoteViewerDraft", {{"draft", Kind::noteDraft}}, false,
+    Command{"setNoteViewerDraft",
+            {{"draft", Kind::noteDraft}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.setNoteViewerDraft(recordFrom(args["draft"], kNoteDraftMembers));
               return true;
             }},
-    Command{"setNoteViewerDraft", {{"field"}, {"value"}}, false,
+    Command{"setNoteViewerDraft",
+            {{"field"}, {"value"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               auto draft = withField(vm.noteViewerDraft(), args, kNoteDraftMembers);
               if (draft) vm.setNoteViewerDraft(std::move(*draft));
               return draft.has_value();
             }},
     Command{"handleAddByView", {}, false, plain<&WorkspaceViewModel::handleAddByView>},
-    Command{"openTaskModal", {}, false,
+    Command{"openTaskModal",
+            {},
+            false,
             [](WorkspaceViewModel& vm, const Json&) {
               vm.openTaskModal();
               return true;
             }},
-    Command{"openTaskModal", {{"id"}}, false,
+    Command{"openTaskModal",
+            {{"id"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.openTaskModal(text(args, "id"));
               return true;
             }},
-    Command{"openTaskModalForDate", {{"date"}}, false,
+    Command{"openTaskModalForDate",
+            {{"date"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               if (!isDateOrEmpty(text(args, "date"))) return false;
               vm.openTaskModalForDate(text(args, "date"));
               return true;
             }},
-    Command{"openNoteModal", {}, false,
+    Command{"openNoteModal",
+            {},
+            false,
             [](WorkspaceViewModel& vm, const Json&) {
               vm.openNoteModal();
               return true;
             }},
-    Command{"openNoteModal", {{"id"}}, false,
+    Command{"openNoteModal",
+            {{"id"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.openNoteModal(text(args, "id"));
               return true;
             }},
-    Command{"openNoteViewer", {{"id"}}, false,
+    Command{"openNoteViewer",
+            {{"id"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.openNoteViewer(text(args, "id"));
               return true;
             }},
-    Command{"openNoteViewer", {{"id"}, {"mode"}}, false,
+    Command{"openNoteViewer",
+            {{"id"}, {"mode"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               const auto mode = parseNoteViewerMode(text(args, "mode"));
               if (mode) vm.openNoteViewer(text(args, "id"), *mode);
               return mode.has_value();
             }},
     Command{"closeNoteViewer", {}, false, plain<&WorkspaceViewModel::closeNoteViewer>},
-    Command{"switchNoteViewerMode", {{"mode"}}, false,
+    Command{"switchNoteViewerMode",
+            {{"mode"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               const auto mode = parseNoteViewerMode(text(args, "mode"));
               if (mode) vm.switchNoteViewerMode(*mode);
@@ -265,54 +306,72 @@ const std::array kCommands{
     Command{"saveNoteViewerDraft", {}, false, plain<&WorkspaceViewModel::saveNoteViewerDraft>},
     Command{"copyNoteDraft", {}, false, plain<&WorkspaceViewModel::copyNoteDraft>},
     Command{"copyNoteFromViewer", {}, false, plain<&WorkspaceViewModel::copyNoteFromViewer>},
-    Command{"deleteTask", {{"id"}}, false,
+    Command{"deleteTask",
+            {{"id"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.deleteTask(text(args, "id"));
               return true;
             }},
-    Command{"deleteNote", {{"id"}}, false,
+    Command{"deleteNote",
+            {{"id"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.deleteNote(text(args, "id"));
               return true;
             }},
     // From a button that says what it does, and from a check box that says whether it is ticked.
-    Command{"toggleTaskDone", {{"id"}, {"done", Kind::flag}}, false,
+    Command{"toggleTaskDone",
+            {{"id"}, {"done", Kind::flag}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.toggleTaskDone(text(args, "id"), flag(args, "done"));
               return true;
             }},
-    Command{"toggleTaskDone", {{"id"}, {"value"}, {"checked", Kind::flag}}, false,
+    Command{"toggleTaskDone",
+            {{"id"}, {"value"}, {"checked", Kind::flag}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.toggleTaskDone(text(args, "id"), flag(args, "checked"));
               return true;
             }},
-    Command{"updateCalendar", {{"step", Kind::integer}}, false,
+    Command{"updateCalendar",
+            {{"step", Kind::integer}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               const auto step = args["step"].get<std::int64_t>();
               if (step != -1 && step != 1) return false;
               vm.updateCalendar(static_cast<int>(step));
               return true;
             }},
-    Command{"selectCalendarDate", {{"date"}}, false,
+    Command{"selectCalendarDate",
+            {{"date"}},
+            false,
             [](WorkspaceViewModel& vm, const Json& args) {
               if (!isDateOrEmpty(text(args, "date"))) return false;
               vm.selectCalendarDate(text(args, "date"));
               return true;
             }},
     Command{"goToTodayInCalendar", {}, false, plain<&WorkspaceViewModel::goToTodayInCalendar>},
-    Command{"setCurrentProvider", {{"value"}}, true,
+    Command{"setCurrentProvider",
+            {{"value"}},
+            true,
             [](WorkspaceViewModel& vm, const Json& args) {
               if (!isProviderId(text(args, "value"))) return false;
               vm.setCurrentProvider(text(args, "value"));
               return true;
             }},
-    Command{"setApiKeyInput", {{"value"}}, true,
+    Command{"setApiKeyInput",
+            {{"value"}},
+            true,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.setApiKeyInput(text(args, "value"));
               return true;
             }},
     Command{"saveCurrentApiKey", {}, true, plain<&WorkspaceViewModel::saveCurrentApiKey>},
-    Command{"setAiPrompt", {{"value"}}, true,
+    Command{"setAiPrompt",
+            {{"value"}},
+            true,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.setAiPrompt(text(args, "value"));
               return true;

@@ -38,4 +38,19 @@ inline constexpr FieldSet noteDraft = 1ull << 24;
 inline constexpr FieldSet firstViewBit = 1ull << 48;
 }  // namespace field
 
+// The fields each derived value is computed from; a view that shows one reads these.
+namespace inputs {
+inline constexpr FieldSet tasks = field::tasks | field::filters | field::sort | field::language;
+inline constexpr FieldSet notes = field::notes | field::filters;
+inline constexpr FieldSet stats = field::tasks | field::notes;
+inline constexpr FieldSet tagOptions = field::tasks | field::notes | field::language;
+inline constexpr FieldSet optionLists = field::language;
+inline constexpr FieldSet calendarCells = field::calendar | field::tasks | field::language;
+inline constexpr FieldSet selectedDateTasks =
+    field::tasks | field::selectedCalendarDate | field::language;
+inline constexpr FieldSet calendarMonthStats = field::calendar | field::tasks;
+inline constexpr FieldSet weekdays = field::language;
+inline constexpr FieldSet monthLabel = field::calendar | field::language;
+}  // namespace inputs
+
 }  // namespace tessellon

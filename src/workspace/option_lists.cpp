@@ -18,7 +18,8 @@ constexpr OptionKeys kSortOptions[]{
     {"updatedDesc", "sortUpdated"},       {"titleAsc", "sortTitle"},
 };
 constexpr OptionKeys kPriorityOptions[]{{"High", "high"}, {"Medium", "medium"}, {"Low", "low"}};
-constexpr OptionKeys kStatusOptions[]{{"Open", "open"}, {"In Progress", "inProgress"}, {"Done", "done"}};
+constexpr OptionKeys kStatusOptions[]{
+    {"Open", "open"}, {"In Progress", "inProgress"}, {"Done", "done"}};
 
 std::vector<SelectOption> labelled(std::span<const OptionKeys> keys, std::string_view language) {
   std::vector<SelectOption> options;

@@ -47,8 +47,8 @@ void sortByUpdatedLatestFirst(TaskRefs& tasks) {
   std::vector<std::pair<std::int64_t, std::reference_wrapper<const Task>>> keyed;
   keyed.reserve(tasks.size());
   for (const Task& task : tasks) {
-    keyed.emplace_back(parseInstantMs(task.updatedAt).value_or(std::numeric_limits<std::int64_t>::min()),
-                       task);
+    keyed.emplace_back(
+        parseInstantMs(task.updatedAt).value_or(std::numeric_limits<std::int64_t>::min()), task);
   }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -106,7 +106,8 @@ TaskRefs queryTasks(const std::vector<Task>& tasks, const TaskFilters& filters, 
       sortByUpdatedLatestFirst(kept);
       break;
     case SortKey::titleAsc:
-      sortStably(kept, [&](const Task& a, const Task& b) { return collation.less(a.title, b.title); });
+      sortStably(kept,
+                 [&](const Task& a, const Task& b) { return collation.less(a.title, b.title); });
       break;
   }
   return kept;

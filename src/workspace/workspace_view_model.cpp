@@ -91,7 +91,7 @@ Collation WorkspaceViewModel::collation() const {
 }
 
 const TaskRefs& WorkspaceViewModel::tasks() const {
-  return tasks_.get(revisions_.latest(field::tasks | field::filters | field::sort | field::language),
+  return tasks_.get(revisions_.latest(inputs::tasks),
                     [&] { return queryTasks(data_.tasks, filters_, sort_, collation()); });
 }
 
@@ -102,55 +102,55 @@ const NoteRefs& WorkspaceViewModel::notes() const {
 
 const OverviewStats& WorkspaceViewModel::stats() const {
   std::string date = today();
-  return stats_.get({revisions_.latest(field::tasks | field::notes), date},
+  return stats_.get({revisions_.latest(inputs::stats), date},
                     [&] { return computeOverviewStats(data_, date); });
 }
 
 const TagChoices& WorkspaceViewModel::tagOptions() const {
-  return tagOptions_.get(revisions_.latest(field::tasks | field::notes | field::language),
+  return tagOptions_.get(revisions_.latest(inputs::tagOptions),
                          [&] { return collectTagChoices(data_, collation()); });
 }
 
 const std::vector<SelectOption>& WorkspaceViewModel::sortOptions() const {
-  return sortOptions_.get(revisions_.latest(field::language),
+  return sortOptions_.get(revisions_.latest(inputs::optionLists),
                           [&] { return tessellon::sortOptions(settings_.language); });
 }
 
 const std::vector<SelectOption>& WorkspaceViewModel::priorityOptions() const {
-  return priorityOptions_.get(revisions_.latest(field::language),
+  return priorityOptions_.get(revisions_.latest(inputs::optionLists),
                               [&] { return tessellon::priorityOptions(settings_.language); });
 }
 
 const std::vector<SelectOption>& WorkspaceViewModel::statusOptions() const {
-  return statusOptions_.get(revisions_.latest(field::language),
+  return statusOptions_.get(revisions_.latest(inputs::optionLists),
                             [&] { return tessellon::statusOptions(settings_.language); });
 }
 
 const std::vector<CalendarCell>& WorkspaceViewModel::calendarCells() const {
   std::string date = today();
-  return calendarCells_.get(
-      {revisions_.latest(field::calendar | field::tasks | field::language), date},
-      [&] { return buildCalendarCells(calendar_, data_.tasks, date, collation()); });
+  return calendarCells_.get({revisions_.latest(inputs::calendarCells), date}, [&] {
+    return buildCalendarCells(calendar_, data_.tasks, date, collation());
+  });
 }
 
 const TaskRefs& WorkspaceViewModel::selectedDateTasks() const {
-  return selectedDateTasks_.get(
-      revisions_.latest(field::tasks | field::selectedCalendarDate | field::language),
-      [&] { return tasksDueOn(data_.tasks, selectedCalendarDate_, collation()); });
+  return selectedDateTasks_.get(revisions_.latest(inputs::selectedDateTasks), [&] {
+    return tasksDueOn(data_.tasks, selectedCalendarDate_, collation());
+  });
 }
 
 const MonthStats& WorkspaceViewModel::calendarMonthStats() const {
-  return calendarMonthStats_.get(revisions_.latest(field::calendar | field::tasks),
+  return calendarMonthStats_.get(revisions_.latest(inputs::calendarMonthStats),
                                  [&] { return countMonth(calendar_, data_.tasks); });
 }
 
 const std::array<std::string, 7>& WorkspaceViewModel::weekdays() const {
-  return weekdays_.get(revisions_.latest(field::language),
+  return weekdays_.get(revisions_.latest(inputs::weekdays),
                        [&] { return weekdayNames(settings_.language); });
 }
 
 const std::string& WorkspaceViewModel::monthLabel() const {
-  return monthLabel_.get(revisions_.latest(field::calendar | field::language), [&] {
+  return monthLabel_.get(revisions_.latest(inputs::monthLabel), [&] {
     return ports_.locale.formatMonthYear(uiLocale(settings_.language), calendar_.year,
                                          calendar_.month + 1);
   });
@@ -414,8 +414,7 @@ void WorkspaceViewModel::copyNote(const NoteDraft& note) {
     showFeedback("noteNothingToCopy");
     return;
   }
-  ports_.effects.copyText(noteCopyText(note, settings_.language),
-                          whileAlive([this](bool copied) {
+  ports_.effects.copyText(noteCopyText(note, settings_.language), whileAlive([this](bool copied) {
                             showFeedback(copied ? "copySuccess" : "copyFailed");
                           }));
 }

@@ -70,8 +70,7 @@ TEST_F(CalendarModelTest, CellsHoldTheirDaysTasksInDayOrderWithOpenCounts) {
     for (const Task& task : refs) out.push_back(task.title);
     return out;
   };
-  for (const auto& [locale, order] :
-       std::vector<std::pair<std::string, std::vector<std::string>>>{
+  for (const auto& [locale, order] : std::vector<std::pair<std::string, std::vector<std::string>>>{
            {"en-US", {"张", "李", "open low", "done high"}},
            {"zh-CN", {"李", "张", "open low", "done high"}}}) {
     const auto grid = cells({2, 2025}, tasks, "2025-03-08", locale);

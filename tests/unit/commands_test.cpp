@@ -29,8 +29,8 @@ class CommandsTest : public ::testing::Test {
   testing::ManualScheduler scheduler_;
   IcuLocaleServices locale_;
   testing::ScriptedUiEffects effects_;
-  bool seeded_ = saveWorkspace(store_, {.tasks = {{.id = "t1", .title = "one"}},
-                                        .notes = {{.id = "n1", .title = "note"}}});
+  bool seeded_ = saveWorkspace(
+      store_, {.tasks = {{.id = "t1", .title = "one"}}, .notes = {{.id = "n1", .title = "note"}}});
   WorkspaceViewModel vm_{
       WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_}};
 };
@@ -40,10 +40,14 @@ TEST_F(CommandsTest, ArgumentsOfTheWrongShapeAreRefusedAndChangeNothing) {
       {"noSuchCommand", "{}"},
       {"setSort", R"({"value":"titleasc"})"},
       {"setSort", R"({})"},
-      {"setFilters", R"({"filters":{"taskPriority":"","taskStatus":"","taskStartDate":"","taskEndDate":"","taskTag":""}})"},
-      {"setFilters", R"({"filters":{"taskPriority":"Urgent","taskStatus":"","taskStartDate":"","taskEndDate":"","taskTag":"","noteTag":""}})"},
-      {"setFilters", R"({"filters":{"taskPriority":"","taskStatus":"","taskStartDate":"2025-02-30","taskEndDate":"","taskTag":"","noteTag":""}})"},
-      {"setFilters", R"({"filters":{"taskPriority":"","taskStatus":"","taskStartDate":"","taskEndDate":"","taskTag":1,"noteTag":""}})"},
+      {"setFilters",
+       R"({"filters":{"taskPriority":"","taskStatus":"","taskStartDate":"","taskEndDate":"","taskTag":""}})"},
+      {"setFilters",
+       R"({"filters":{"taskPriority":"Urgent","taskStatus":"","taskStartDate":"","taskEndDate":"","taskTag":"","noteTag":""}})"},
+      {"setFilters",
+       R"({"filters":{"taskPriority":"","taskStatus":"","taskStartDate":"2025-02-30","taskEndDate":"","taskTag":"","noteTag":""}})"},
+      {"setFilters",
+       R"({"filters":{"taskPriority":"","taskStatus":"","taskStartDate":"","taskEndDate":"","taskTag":1,"noteTag":""}})"},
       {"setTaskModalOpen", R"({"open":"true"})"},
       {"setTaskModalOpen", R"({"open":true,"extra":1})"},
       {"setTaskDraft", R"({"field":"aiTip","value":"x"})"},
@@ -72,14 +76,18 @@ TEST_F(CommandsTest, ArgumentsOfTheWrongShapeAreRefusedAndChangeNothing) {
 TEST_F(CommandsTest, EachShapeOfACommandReachesTheViewModel) {
   EXPECT_EQ(run("setTaskDraft", R"({"field":"title","value":" typed "})"), std::nullopt);
   EXPECT_EQ(vm_.taskDraft().title, " typed ");
-  EXPECT_EQ(run("setTaskDraft", R"({"draft":{"title":"a","tag":"b","priority":"Low","status":"Done","dueDate":"2025-12-24","description":"c"}})"),
-            std::nullopt);
+  EXPECT_EQ(
+      run("setTaskDraft",
+          R"({"draft":{"title":"a","tag":"b","priority":"Low","status":"Done","dueDate":"2025-12-24","description":"c"}})"),
+      std::nullopt);
   EXPECT_EQ(vm_.taskDraft(), (TaskDraft{"a", "b", "Low", "Done", "2025-12-24", "c"}));
   EXPECT_EQ(run("setNoteViewerDraft", R"({"field":"content","value":"body"})"), std::nullopt);
   EXPECT_EQ(vm_.noteViewerDraft().content, "body");
 
-  EXPECT_EQ(run("setFilters", R"({"filters":{"taskPriority":"High","taskStatus":"","taskStartDate":"2025-12-01","taskEndDate":"","taskTag":"","noteTag":"x"}})"),
-            std::nullopt);
+  EXPECT_EQ(
+      run("setFilters",
+          R"({"filters":{"taskPriority":"High","taskStatus":"","taskStartDate":"2025-12-01","taskEndDate":"","taskTag":"","noteTag":"x"}})"),
+      std::nullopt);
   EXPECT_EQ(vm_.filters().taskStartDate, "2025-12-01");
   EXPECT_EQ(vm_.filters().noteTag, "x");
 

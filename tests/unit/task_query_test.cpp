@@ -78,12 +78,15 @@ TEST_F(TaskQueryTest, EveryNonEmptyFilterMustHoldAndTagsMatchExactly) {
 TEST_F(TaskQueryTest, SortsAreStableAndPutUndatedTasksLastBothWays) {
   const std::vector<Task> tasks{
       {.title = "u1", .priority = "Medium", .updatedAt = "2025-01-01T00:00:00.000Z"},
-      {.title = "m1", .priority = "Medium", .dueDate = "2025-02-01",
+      {.title = "m1",
+       .priority = "Medium",
+       .dueDate = "2025-02-01",
        .updatedAt = "2025-01-01T10:00:00+09:00"},
-      {.title = "h", .priority = "High", .dueDate = "2025-01-01",
-       .updatedAt = "not an instant"},
+      {.title = "h", .priority = "High", .dueDate = "2025-01-01", .updatedAt = "not an instant"},
       {.title = "u2", .priority = "Low", .updatedAt = "2025-01-01T00:00:00.001Z"},
-      {.title = "m2", .priority = "Medium", .dueDate = "2025-02-01",
+      {.title = "m2",
+       .priority = "Medium",
+       .dueDate = "2025-02-01",
        .updatedAt = "2025-01-01T00:30:00.000Z"},
   };
   struct Case {
@@ -125,7 +128,8 @@ TEST_F(TaskQueryTest, SortKeysReadOnlyTheirOwnWords) {
 }
 
 TEST_F(TaskQueryTest, NotesKeepStoredOrderUnderTheirTag) {
-  const std::vector<Note> notes{{.title = "1", .tag = "x"}, {.title = "2"}, {.title = "3", .tag = "x"}};
+  const std::vector<Note> notes{
+      {.title = "1", .tag = "x"}, {.title = "2"}, {.title = "3", .tag = "x"}};
   const auto titles = [](const NoteRefs& refs) {
     std::vector<std::string> titles;
     for (const Note& note : refs) titles.push_back(note.title);
@@ -138,7 +142,11 @@ TEST_F(TaskQueryTest, NotesKeepStoredOrderUnderTheirTag) {
 
 TEST_F(TaskQueryTest, TagChoicesAreDistinctNonEmptyAndCollated) {
   const WorkspaceData data{
-      .tasks = {{.tag = "work"}, {.tag = "张"}, {.tag = ""}, {.tag = "Work"}, {.tag = "李"},
+      .tasks = {{.tag = "work"},
+                {.tag = "张"},
+                {.tag = ""},
+                {.tag = "Work"},
+                {.tag = "李"},
                 {.tag = "work"}},
       .notes = {{.tag = "idea"}, {.tag = "idea"}},
   };

@@ -42,8 +42,8 @@ class WorkspaceViewModelTest : public ::testing::Test {
   void open(const WorkspaceData& data = {}) {
     vm_.reset();
     saveWorkspace(store_, data);
-    vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
-        store_, credentials_, clock_, random_, scheduler_, locale_, effects_});
+    vm_ = std::make_unique<WorkspaceViewModel>(
+        WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_});
     vm_->takeChanges();
     writesBefore_ = store_.writes;
   }
@@ -63,10 +63,19 @@ class WorkspaceViewModelTest : public ::testing::Test {
 };
 
 const WorkspaceData kSample{
-    .tasks = {{.id = "t1", .title = "Write report", .tag = "work", .priority = "High",
-               .status = "In Progress", .dueDate = "2025-12-12", .aiTip = "outline first",
-               .createdAt = "2025-01-01T00:00:00.000Z", .updatedAt = "2025-01-01T00:00:00.000Z"},
-              {.id = "t2", .title = "Pay rent", .tag = "home", .status = "Done",
+    .tasks = {{.id = "t1",
+               .title = "Write report",
+               .tag = "work",
+               .priority = "High",
+               .status = "In Progress",
+               .dueDate = "2025-12-12",
+               .aiTip = "outline first",
+               .createdAt = "2025-01-01T00:00:00.000Z",
+               .updatedAt = "2025-01-01T00:00:00.000Z"},
+              {.id = "t2",
+               .title = "Pay rent",
+               .tag = "home",
+               .status = "Done",
                .dueDate = "2025-12-12"},
               {.id = "t3", .title = "Call", .dueDate = "2025-12-13"}},
     .notes = {{.id = "n1", .title = "Sync", .tag = "meeting", .content = "agenda"},
@@ -126,15 +135,26 @@ TEST_F(WorkspaceViewModelTest, SavingABlankTaskTitleAlertsAndKeepsTheDialogAsTyp
 TEST_F(WorkspaceViewModelTest, ANewTaskGoesFirstTrimmedWithOneInstant) {
   open(kSample);
   vm().openTaskModal();
-  vm().setTaskDraft({.title = "  Plan  ", .tag = " q1 ", .priority = "Low", .status = "Open",
-                     .dueDate = "2025-02-30", .description = "\n steps \n"});
+  vm().setTaskDraft({.title = "  Plan  ",
+                     .tag = " q1 ",
+                     .priority = "Low",
+                     .status = "Open",
+                     .dueDate = "2025-02-30",
+                     .description = "\n steps \n"});
   EXPECT_TRUE(vm().saveTaskDraft());
   EXPECT_FALSE(vm().taskModalOpen());
   const Task task = stored().tasks.front();
   EXPECT_TRUE(task.id.starts_with("task_"));
-  EXPECT_EQ(task, (Task{.id = task.id, .title = "Plan", .tag = "q1", .priority = "Low",
-                        .status = "Open", .dueDate = "", .description = "steps", .aiTip = "",
-                        .createdAt = kNoonText, .updatedAt = kNoonText}));
+  EXPECT_EQ(task, (Task{.id = task.id,
+                        .title = "Plan",
+                        .tag = "q1",
+                        .priority = "Low",
+                        .status = "Open",
+                        .dueDate = "",
+                        .description = "steps",
+                        .aiTip = "",
+                        .createdAt = kNoonText,
+                        .updatedAt = kNoonText}));
   EXPECT_EQ(stored().tasks.size(), 4u);
 }
 
@@ -165,9 +185,8 @@ TEST_F(WorkspaceViewModelTest, TogglingDoneSetsOrReopensAndAlwaysStamps) {
     std::string after;
   };
   const std::vector<Case> cases{
-      {"Open", true, "Done"},         {"In Progress", true, "Done"}, {"Done", true, "Done"},
-      {"Done", false, "Open"},        {"In Progress", false, "In Progress"},
-      {"Open", false, "Open"},
+      {"Open", true, "Done"},  {"In Progress", true, "Done"},         {"Done", true, "Done"},
+      {"Done", false, "Open"}, {"In Progress", false, "In Progress"}, {"Open", false, "Open"},
   };
   for (const Case& c : cases) {
     open({.tasks = {{.id = "t", .status = c.before, .updatedAt = "2020-01-01T00:00:00.000Z"}}});

@@ -1,0 +1,159 @@
+// What one command costs on a large workspace: a task ticked done, with every derived value the
+// views read computed again, and the switch of the task table to title order in Chinese.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/icu_locale_services.hpp"
+#include "platform/memory_credential_store.hpp"
+#include "platform/system_clock.hpp"
+#include "platform/ui_effects.hpp"
+#include "support/memory_key_value_store.hpp"
+#include "workspace/workspace_view_model.hpp"
+
+namespace tessellon {
+namespace {
+
+constexpr int kTasks = 10'000;
+constexpr int kNotes = 2'000;
+
+// Timers never fire during a benchmark.
+class IdleScheduler final : public Scheduler {
+ public:
+  void post(std::function<void()>) override {}
+  TimerId startOneShot(std::chrono::milliseconds, std::function<void()>) override { return 1; }
+  TimerId startRepeating(std::chrono::milliseconds, std::function<void()>) override { return 1; }
+  void cancel(TimerId) override {}
+};
+
+class SilentEffects final : public UiEffects {
+ public:
+  void alert(std::string) override {}
+  void confirm(std::string, std::function<void(bool)>) override {}
+  void copyText(std::string, std::function<void(bool)>) override {}
+  void revealOutput() override {}
+  void setDocument(std::string, std::string) override {}
+};
+
+// Tasks spread over a year of due dates, a fifth undated, titles and tags in both scripts.
+WorkspaceData generateWorkspace() {
+  const char* tags[] = {"work", "家庭", "study", "健康", "", "Work"};
+  const char* titles[] = {"整理季度报告", "quarterly report", "写周报", "Call the bank",
+                          "复习英语"};
+  const char* priorities[] = {"High", "Medium", "Low"};
+  const char* statuses[] = {"Open", "In Progress", "Done"};
+  WorkspaceData data;
+  for (int i = 0; i < kTasks; ++i) {
+    char due[16];
+    std::snprintf(due, sizeof due, "2025-%02d-%02d", 1 + i % 12, 1 + i % 28);
+    data.tasks.push_back(
+        {.id = "task_m1x2y3z4_" + std::to_string(i),
+         .title = std::string(titles[i % 5]) + " " + std::to_string(i * 7919 % kTasks),
+         .tag = tags[i % 6],
+         .priority = priorities[i % 3],
+         .status = statuses[i % 3],
+         .dueDate = i % 5 == 0 ? "" : due,
+         .description = "第一步：收集数据。\nStep two: write the summary.",
+         .createdAt = "2025-01-02T03:04:05.678Z",
+         .updatedAt = "2025-01-02T03:04:05.678Z"});
+  }
+  for (int i = 0; i < kNotes; ++i) {
+    data.notes.push_back({.id = "note_m1x2y3z4_" + std::to_string(i),
+                          .title = "会议纪要 meeting notes " + std::to_string(i),
+                          .tag = tags[i % 6],
+                          .content = std::string(400, 'x'),
+                          .createdAt = "2025-01-02T03:04:05.678Z",
+                          .updatedAt = "2025-01-02T03:04:05.678Z"});
+  }
+  return data;
+}
+
+class Fixture {
+ public:
+  Fixture() {
+    saveWorkspace(store_, generateWorkspace());
+    vm_ = std::make_unique<WorkspaceViewModel>(
+        WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_});
+  }
+  WorkspaceViewModel& vm() { return *vm_; }
+
+ private:
+  testing::MemoryKeyValueStore store_;
+  MemoryCredentialStore credentials_;
+  SystemClock clock_;
+  SystemRandom random_;
+  IdleScheduler scheduler_;
+  IcuLocaleServices locale_;
+  SilentEffects effects_;
+  std::unique_ptr<WorkspaceViewModel> vm_;
+};
+
+// Everything the frame, the tables and the calendar read.
+void readDerived(const WorkspaceViewModel& vm) {
+  benchmark::DoNotOptimize(vm.tasks().data());
+  benchmark::DoNotOptimize(vm.notes().data());
+  benchmark::DoNotOptimize(vm.stats());
+  benchmark::DoNotOptimize(vm.tagOptions());
+  benchmark::DoNotOptimize(vm.sortOptions().data());
+  benchmark::DoNotOptimize(vm.priorityOptions().data());
+  benchmark::DoNotOptimize(vm.statusOptions().data());
+  benchmark::DoNotOptimize(vm.calendarCells().data());
+  benchmark::DoNotOptimize(vm.selectedDateTasks().data());
+  benchmark::DoNotOptimize(vm.calendarMonthStats());
+  benchmark::DoNotOptimize(vm.weekdays().data());
+  benchmark::DoNotOptimize(vm.monthLabel().data());
+}
+
+// The toggle itself writes the whole workspace to the (in-memory) store.
+void toggleTaskDoneAndRecompute(benchmark::State& state) {
+  Fixture fixture;
+  WorkspaceViewModel& vm = fixture.vm();
+  vm.goToTodayInCalendar();
+  readDerived(vm);
+  bool done = true;
+  for (auto _ : state) {
+    vm.toggleTaskDone("task_m1x2y3z4_4242", done);
+    readDerived(vm);
+    done = !done;
+  }
+}
+
+// The same without the toggle and its store write: only the derived values.
+void recomputeAfterToggle(benchmark::State& state) {
+  Fixture fixture;
+  WorkspaceViewModel& vm = fixture.vm();
+  readDerived(vm);
+  bool done = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    vm.toggleTaskDone("task_m1x2y3z4_4242", done);
+    done = !done;
+    state.ResumeTiming();
+    readDerived(vm);
+  }
+}
+
+void sortByTitleInChinese(benchmark::State& state) {
+  Fixture fixture;
+  WorkspaceViewModel& vm = fixture.vm();
+  if (vm.language() != "zh") vm.toggleLanguage();
+  readDerived(vm);
+  for (auto _ : state) {
+    vm.setSort(SortKey::titleAsc);
+    benchmark::DoNotOptimize(vm.tasks().data());
+    state.PauseTiming();
+    vm.setSort(SortKey::dueDateAsc);
+    benchmark::DoNotOptimize(vm.tasks().data());
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(toggleTaskDoneAndRecompute)->Unit(benchmark::kMillisecond);
+BENCHMARK(recomputeAfterToggle)->Unit(benchmark::kMillisecond);
+BENCHMARK(sortByTitleInChinese)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessellon
+
+BENCHMARK_MAIN();
