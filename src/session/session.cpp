@@ -38,6 +38,17 @@ class Session::Impl final : public UiEffects {
         vm_(WorkspacePorts{ports.store, ports.credentials, ports.clock, ports.random,
                            ports.scheduler, ports.locale, *this}) {
     clockTimer_ = ports_.scheduler.startRepeating(kClockPeriod, [this] { tick(); });
+    // Changes made outside a command (a timer, an AI reply) are drawn on the next turn of the
+    // loop; those made by a command are drawn before it answers.
+    vm_.onChange([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (flushPosted_) return;
+      flushPosted_ = true;
+      ports_.scheduler.post([this, alive] {
+        if (alive.expired()) return;
+        flushPosted_ = false;
+        flush(vm_.takeChanges());
+      });
+    });
   }
 
   ~Impl() override { ports_.scheduler.cancel(clockTimer_); }
@@ -181,6 +192,8 @@ class Session::Impl final : public UiEffects {
   std::map<std::string_view, std::string> remembered_;
   bool ready_ = false;
   bool started_ = false;
+  bool flushPosted_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   TimerId clockTimer_ = 0;
   WorkspaceViewModel vm_;  // last: it may ask for effects while it is being built
 };

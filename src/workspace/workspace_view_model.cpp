@@ -490,6 +490,7 @@ void WorkspaceViewModel::saveWorkspace() {
 void WorkspaceViewModel::changed(FieldSet fields) {
   changes_ |= fields;
   revisions_.mark(fields);
+  if (changeListener_) changeListener_();
 }
 
 FieldSet WorkspaceViewModel::takeChanges() { return std::exchange(changes_, 0); }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -169,6 +170,8 @@ class WorkspaceViewModel {
 
   // The fields changed since the last call.
   FieldSet takeChanges();
+  // Called whenever a field changes, also outside a command (a timer, a reply arriving).
+  void onChange(std::function<void()> listener) { changeListener_ = std::move(listener); }
 
  private:
   template <typename Value>
@@ -240,6 +243,7 @@ class WorkspaceViewModel {
   bool aiBusy_ = false;
 
   FieldSet changes_ = 0;
+  std::function<void()> changeListener_;
   FieldRevisions revisions_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
