@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/memory_downloads.hpp"
+#include "support/scripted_http_client.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "platform/memory_credential_store.hpp"
 #include "platform/system_clock.hpp"
@@ -74,7 +76,7 @@ class Fixture {
   Fixture() {
     saveWorkspace(store_, generateWorkspace());
     vm_ = std::make_unique<WorkspaceViewModel>(
-        WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_});
+        WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_, http_, downloads_, endpoints_});
   }
   WorkspaceViewModel& vm() { return *vm_; }
 
@@ -86,6 +88,9 @@ class Fixture {
   IdleScheduler scheduler_;
   IcuLocaleServices locale_;
   SilentEffects effects_;
+  testing::ScriptedHttpClient http_;
+  testing::MemoryDownloads downloads_;
+  ProviderEndpoints endpoints_;
   std::unique_ptr<WorkspaceViewModel> vm_;
 };
 

@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // Sorted by key, so a lookup is a binary search.
-constexpr std::array<CatalogueEntry, 138> kCatalogue{{
+constexpr std::array<CatalogueEntry, 139> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -90,6 +90,7 @@ constexpr std::array<CatalogueEntry, 138> kCatalogue{{
     {"enterBrief", "Enter a task brief first.", "请先输入任务描述。"},
     {"expandRead", "Read Full Note", "展开阅读"},
     {"exportData", "Export", "导出"},
+    {"exportFailed", "Export failed. The backup file could not be written.", "导出失败，无法写入备份文件。"},
     {"exportSuccess", "Exported: {file}", "已导出：{file}"},
     {"filter", "Filter", "筛选"},
     {"goToday", "Today", "今天"},

@@ -10,7 +10,10 @@
 
 #include "main/uri_scheme.hpp"
 #include "main/window_icon.hpp"
+#include "assistant/providers.hpp"
 #include "platform/app_identity.hpp"
+#include "platform/curl_http_client.hpp"
+#include "platform/folder_downloads.hpp"
 #include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "platform/secret_service_credential_store.hpp"
@@ -33,6 +36,9 @@ struct Host {
   SystemClock clock;
   SystemRandom random;
   IcuLocaleServices locale;
+  CurlHttpClient http{scheduler};
+  FolderDownloads downloads;
+  ProviderEndpoints endpoints;  // the providers' real hosts: the desktop program has no setting
   HostOptions options;
   WebKitWebView* view = nullptr;
   std::unique_ptr<Session> session;
@@ -66,7 +72,7 @@ Session& ensureSession(Host& host) {
   if (!host.session) {
     host.session = std::make_unique<Session>(
         SessionPorts{host.store, host.credentials, host.clock, host.random, host.scheduler,
-                     host.locale},
+                     host.locale, host.http, host.downloads, host.endpoints},
         [&host](std::string message) {
           sendToPage(host.view, message, std::exchange(host.options.probe, nullptr));
         });

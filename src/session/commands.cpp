@@ -376,6 +376,27 @@ const std::array kCommands{
               vm.setAiPrompt(text(args, "value"));
               return true;
             }},
+    Command{"runAIDraftToTask", {}, true, plain<&WorkspaceViewModel::runAIDraftToTask>},
+    Command{"runAIFillTaskDraftFromDescription", {}, true,
+            plain<&WorkspaceViewModel::runAIFillTaskDraftFromDescription>},
+    Command{"runAIDailyPlan", {}, true, plain<&WorkspaceViewModel::runAIDailyPlan>},
+    Command{"runAINextStep",
+            {{"id"}},
+            true,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.runAINextStep(text(args, "id"));
+              return true;
+            }},
+    Command{"runAINoteSummary", {}, true, plain<&WorkspaceViewModel::runAINoteSummary>},
+    Command{"exportPersistedData", {}, false, plain<&WorkspaceViewModel::exportPersistedData>},
+    // The page reads the chosen file and sends its name and text.
+    Command{"importPersistedData",
+            {{"name"}, {"text"}},
+            false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              vm.importPersistedData(text(args, "text"));
+              return true;
+            }},
 };
 
 }  // namespace

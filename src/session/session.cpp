@@ -7,6 +7,7 @@
 #include "platform/clock.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/ui_effects.hpp"
+#include "records/json_text.hpp"
 #include "session/commands.hpp"
 #include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -16,10 +17,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 constexpr std::chrono::milliseconds kClockPeriod{1000};
-
-std::string dumpCompact(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 std::string okAnswer() { return R"({"ok":true})"; }
 
@@ -36,7 +33,8 @@ class Session::Impl final : public UiEffects {
         send_(std::move(send)),
         shell_{ports.clock.nowMs()},
         vm_(WorkspacePorts{ports.store, ports.credentials, ports.clock, ports.random,
-                           ports.scheduler, ports.locale, *this}) {
+                           ports.scheduler, ports.locale, *this, ports.http, ports.downloads,
+                           ports.endpoints}) {
     clockTimer_ = ports_.scheduler.startRepeating(kClockPeriod, [this] { tick(); });
     // Changes made outside a command (a timer, an AI reply) are drawn on the next turn of the
     // loop; those made by a command are drawn before it answers.

@@ -13,6 +13,9 @@ class Scheduler;
 class KeyValueStore;
 class CredentialStore;
 class LocaleServices;
+class HttpClient;
+class Downloads;
+struct ProviderEndpoints;
 
 // What a session needs from outside the process. Every reference outlives the session.
 struct SessionPorts {
@@ -22,6 +25,9 @@ struct SessionPorts {
   Random& random;
   Scheduler& scheduler;
   const LocaleServices& locale;
+  HttpClient& http;
+  Downloads& downloads;
+  const ProviderEndpoints& endpoints;
 };
 
 // One page's view of the workspace: takes the page's messages, drives the view-model and sends

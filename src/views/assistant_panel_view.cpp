@@ -55,6 +55,20 @@ Html renderAssistantPanel(const ViewContext& context) {
                 {"data-on-input", "setAiPrompt"},
                 Attr::boolean("disabled", vm.aiBusy())},
                vm.aiPrompt())
+      .open("div", {{"class", "assistant-actions"}})
+      .element("button",
+               {{"type", "button"},
+                {"class", "btn btn-primary"},
+                {"data-on-click", "runAIDraftToTask"},
+                Attr::boolean("disabled", vm.aiBusy())},
+               vm.tt("aiParse"))
+      .element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft"},
+                {"data-on-click", "runAIDailyPlan"},
+                Attr::boolean("disabled", vm.aiBusy())},
+               vm.tt("aiPlan"))
+      .close("div")
       .element("p", {{"class", "status-text"}}, vm.aiStatus())
       .preformatted("pre", {{"id", "assistant-output"}, {"class", "ai-output"}}, vm.aiOutput())
       .close("aside");

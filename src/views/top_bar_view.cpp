@@ -13,8 +13,21 @@ Html renderTopBar(const ViewContext& context) {
       .close("div")
       .open("div", {{"class", "topbar-actions"}})
       .element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft"},
+                {"data-on-click", "exportPersistedData"}},
+               vm.tt("exportData"))
+      .element("button",
+               {{"type", "button"}, {"class", "btn btn-soft"}, {"data-opens", "import-file"}},
+               vm.tt("importData"))
+      .element("button",
                {{"type", "button"}, {"class", "btn btn-soft"}, {"data-on-click", "toggleLanguage"}},
                vm.tt("langToggle"))
+      .empty("input", {{"id", "import-file"},
+                       {"type", "file"},
+                       {"accept", "application/json,.json"},
+                       Attr::boolean("hidden", true),
+                       {"data-on-file", "importPersistedData"}})
       .close("div")
       .close("header");
   return html;

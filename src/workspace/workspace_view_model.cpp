@@ -49,7 +49,8 @@ bool eraseById(std::vector<Record>& records, std::string_view id) {
 WorkspaceViewModel::WorkspaceViewModel(WorkspacePorts ports)
     : ports_(ports),
       workspaceStorage_(ports.store, ports.clock, ports.random),
-      settingsStorage_(ports.store, ports.credentials, ports.clock) {
+      settingsStorage_(ports.store, ports.credentials, ports.clock),
+      ai_(ports.http, ports.endpoints, *this) {
   LoadedWorkspace workspace = workspaceStorage_.load();
   data_ = std::move(workspace.data);
   workspaceUnreadable_ = workspace.unreadable;

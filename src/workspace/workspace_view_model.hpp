@@ -10,8 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "assistant/ai_protocol.hpp"
+#include "assistant/providers.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "platform/scheduler.hpp"
+#include "records/backup_file.hpp"
 #include "records/drafts.hpp"
 #include "records/settings_storage.hpp"
 #include "records/workspace_storage.hpp"
@@ -33,6 +36,8 @@ class KeyValueStore;
 class CredentialStore;
 class LocaleServices;
 class UiEffects;
+class HttpClient;
+class Downloads;
 
 struct WorkspacePorts {
   KeyValueStore& store;
@@ -42,6 +47,9 @@ struct WorkspacePorts {
   Scheduler& scheduler;
   const LocaleServices& locale;
   UiEffects& effects;
+  HttpClient& http;
+  Downloads& downloads;
+  const ProviderEndpoints& endpoints;
 };
 
 // How many times each derived value has been computed since the view-model was made.
@@ -63,7 +71,7 @@ struct DerivedComputations {
 // All state of the running workspace and every command the views invoke. Knows nothing of how it
 // is drawn; a view reads its fields and is redrawn when one of them changed (takeChanges).
 // Derived values are computed when first read after one of their inputs changed.
-class WorkspaceViewModel {
+class WorkspaceViewModel : private AiReporter {
  public:
   // Loads the workspace, then the settings.
   explicit WorkspaceViewModel(WorkspacePorts ports);
@@ -168,6 +176,18 @@ class WorkspaceViewModel {
   void saveCurrentApiKey();
   void setAiPrompt(std::string text);
 
+  // The AI operations. Each reports on aiStatus and, when it produces something, in aiOutput;
+  // the reply is applied when it arrives.
+  void runAIDraftToTask();
+  void runAIFillTaskDraftFromDescription();
+  void runAIDailyPlan();
+  void runAINextStep(std::string_view taskId);
+  void runAINoteSummary();
+
+  // The backup file. The import asks first; `text` is the chosen file's content.
+  void exportPersistedData();
+  void importPersistedData(std::string text);
+
   // The fields changed since the last call.
   FieldSet takeChanges();
   // Called whenever a field changes, also outside a command (a timer, a reply arriving).
@@ -198,7 +218,11 @@ class WorkspaceViewModel {
   void saveWorkspace();
   bool saveSettings();
   void reportSaveFailure();
-  void setAiStatus(std::string text);
+  void setAiStatus(std::string text) override;
+  void setAiBusy(bool busy) override;
+  void setAiOutput(std::string text);
+  AiStart aiStart();
+  void installBackup(BackupContent content);
   void showStoredKey();
   std::string& storedKey(std::string_view provider);
   void showFeedback(std::string_view key);
@@ -262,6 +286,9 @@ class WorkspaceViewModel {
   Memo<MonthStats> calendarMonthStats_;
   Memo<std::array<std::string, 7>> weekdays_;
   Memo<std::string> monthLabel_;
+
+  // Last: replies that arrive after it is gone are dropped.
+  AiProtocol ai_;
 };
 
 }  // namespace tessellon

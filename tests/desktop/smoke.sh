@@ -45,9 +45,9 @@ done
 [ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"zh","aiProvider":"openai"}' ] ||
   fail "settings entry: $(entry tallyforge_mvvm_settings_v1)"
 
-# Through the bridge: Tab reaches the language button, the first control of the page.
+# Through the bridge: the third Tab reaches the language button, after Export and Import.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" Tab space
+xdotool key --window "$window" Tab Tab Tab space
 for _ in $(seq 100); do
   [ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"en","aiProvider":"openai"}' ] && break
   sleep 0.1

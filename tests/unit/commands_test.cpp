@@ -1,3 +1,5 @@
+#include "support/memory_downloads.hpp"
+#include "support/scripted_http_client.hpp"
 #include "session/commands.hpp"
 
 #include <gtest/gtest.h>
@@ -29,10 +31,13 @@ class CommandsTest : public ::testing::Test {
   testing::ManualScheduler scheduler_;
   IcuLocaleServices locale_;
   testing::ScriptedUiEffects effects_;
+  testing::ScriptedHttpClient http_;
+  testing::MemoryDownloads downloads_;
+  ProviderEndpoints endpoints_;
   bool seeded_ = saveWorkspace(
       store_, {.tasks = {{.id = "t1", .title = "one"}}, .notes = {{.id = "n1", .title = "note"}}});
   WorkspaceViewModel vm_{
-      WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_}};
+      WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_, http_, downloads_, endpoints_}};
 };
 
 TEST_F(CommandsTest, ArgumentsOfTheWrongShapeAreRefusedAndChangeNothing) {

@@ -1,3 +1,5 @@
+#include "support/memory_downloads.hpp"
+#include "support/scripted_http_client.hpp"
 #include "session/session.hpp"
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "assistant/providers.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "platform/memory_credential_store.hpp"
 #include "platform/sqlite_key_value_store.hpp"
@@ -28,7 +31,7 @@ class SessionTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
     store_ = std::make_unique<SqliteKeyValueStore>(folder_ / "workspace.sqlite3");
     session_ = std::make_unique<Session>(
-        SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_},
+        SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
         [this](std::string message) { sent_.push_back(Json::parse(message)); });
   }
   void TearDown() override {
@@ -68,6 +71,9 @@ class SessionTest : public ::testing::Test {
   testing::FixedRandom random_;
   testing::ManualScheduler scheduler_;
   IcuLocaleServices locale_;
+  testing::ScriptedHttpClient http_;
+  testing::MemoryDownloads downloads_;
+  ProviderEndpoints endpoints_;
   std::vector<Json> sent_;
   std::unique_ptr<Session> session_;
 };
@@ -193,6 +199,58 @@ TEST_F(SessionTest, SavingAKeyStoresItTrimmedAndTheFieldFollowsTheProvider) {
             R"({"language":"zh","aiProvider":"deepseek"})");
   EXPECT_EQ(receive(R"({"type":"command","name":"setCurrentProvider","args":{"value":"other"}})")["ok"],
             false);
+}
+
+TEST_F(SessionTest, AnImportAskedFirstThenADailyPlanFromTheProviderReachesTheOutputArea) {
+  ready();
+  const std::string backup =
+      R"({"tasks":[{"id":"task_1","title":"Write <report>","status":"Open","priority":"high"}],)"
+      R"("language":"en","aiKeys":{"openai":"sk-1"}})";
+  command("importPersistedData", {{"name", "backup.json"}, {"text", backup}});
+  ASSERT_EQ(sent_.back()["effects"][0]["kind"], "confirm");
+  const auto question = sent_.back()["effects"][0]["id"].get<std::uint64_t>();
+  sent_.clear();
+  receive(Json{{"type", "answer"}, {"id", question}, {"value", true}}.dump());
+  EXPECT_NE(lastHtml("assistant").find("Import completed."), std::string::npos);
+  EXPECT_EQ(sent_.back()["effects"][0]["lang"], "en");
+  EXPECT_EQ(credentials_.read("openai"), "sk-1");
+
+  sent_.clear();
+  command("runAIDailyPlan");
+  ASSERT_EQ(http_.pendingCount(), 1u);
+  EXPECT_EQ(http_.nextRequest().url, "https://api.openai.com/v1/chat/completions");
+  EXPECT_NE(lastHtml("assistant").find("AI is generating your daily plan..."), std::string::npos);
+  EXPECT_NE(lastHtml("assistant").find("data-on-click=\"runAIDailyPlan\" disabled"),
+            std::string::npos);
+  EXPECT_EQ(command("setAiPrompt", {{"value", "x"}})["ok"], false);  // refused while busy
+
+  sent_.clear();
+  http_.answer({200, R"({"choices":[{"message":{"content":"  1. <b>Write</b>\n2. Rest  "}}]})", ""});
+  scheduler_.advance(0ms);  // the reply is drawn on the next turn of the loop
+  EXPECT_NE(lastHtml("assistant").find("\n  1. &lt;b&gt;Write&lt;/b&gt;\n2. Rest  </pre>"),
+            std::string::npos);
+  EXPECT_NE(lastHtml("assistant").find("Daily plan generated."), std::string::npos);
+  EXPECT_EQ(lastHtml("assistant").find("disabled"), std::string::npos);
+}
+
+TEST_F(SessionTest, ExportWritesTheBackupAndADeclinedImportChangesNothing) {
+  ready();
+  command("exportPersistedData");
+  ASSERT_EQ(downloads_.files.count("tallyforge-backup-2025-12-13.json"), 1u);
+  EXPECT_EQ(Json::parse(downloads_.files.begin()->second)["version"], "tallyforge-export-v1");
+  EXPECT_NE(lastHtml("assistant").find("已导出：tallyforge-backup-2025-12-13.json"),
+            std::string::npos);
+
+  downloads_.failing = true;
+  command("exportPersistedData");
+  EXPECT_NE(lastHtml("assistant").find("导出失败"), std::string::npos);
+
+  command("importPersistedData", {{"name", "b.json"}, {"text", R"({"language":"en"})"}});
+  const auto question = sent_.back()["effects"][0]["id"].get<std::uint64_t>();
+  sent_.clear();
+  receive(Json{{"type", "answer"}, {"id", question}, {"value", false}}.dump());
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
 }
 
 TEST_F(SessionTest, TheClockTimerStopsWithTheSession) {

@@ -1,3 +1,5 @@
+#include "support/memory_downloads.hpp"
+#include "support/scripted_http_client.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ScriptedUiEffects;
+using testing::ScriptedHttpClient;
+using testing::MemoryDownloads;
 
 constexpr std::int64_t kNoon = 1765627629000;  // 2025-12-13T12:07:09Z, a Saturday
 constexpr const char* kNoonText = "2025-12-13T12:07:09.000Z";
@@ -43,7 +47,7 @@ class WorkspaceViewModelTest : public ::testing::Test {
     vm_.reset();
     saveWorkspace(store_, data);
     vm_ = std::make_unique<WorkspaceViewModel>(
-        WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_});
+        WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_, http_, downloads_, endpoints_});
     vm_->takeChanges();
     writesBefore_ = store_.writes;
   }
@@ -58,6 +62,9 @@ class WorkspaceViewModelTest : public ::testing::Test {
   testing::ManualScheduler scheduler_;
   IcuLocaleServices locale_;
   ScriptedUiEffects effects_;
+  ScriptedHttpClient http_;
+  MemoryDownloads downloads_;
+  ProviderEndpoints endpoints_;
   std::unique_ptr<WorkspaceViewModel> vm_;
   int writesBefore_ = 0;
 };

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "assistant/providers.hpp"
+#include "platform/curl_http_client.hpp"
+#include "platform/folder_downloads.hpp"
 #include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "platform/memory_credential_store.hpp"
@@ -51,7 +54,13 @@ int run(const WebOptions& options) {
   SystemRandom random;
   GlibScheduler scheduler;
   IcuLocaleServices locale;
-  WebServer server(SessionPorts{store, *credentials, clock, random, scheduler, locale}, *token);
+  CurlHttpClient http(scheduler);
+  FolderDownloads downloads =
+      options.downloadsDir ? FolderDownloads(*options.downloadsDir) : FolderDownloads();
+  const ProviderEndpoints endpoints{options.openAiBaseUrl, options.deepSeekBaseUrl};
+  WebServer server(SessionPorts{store, *credentials, clock, random, scheduler, locale, http,
+                                downloads, endpoints},
+                   *token);
   const WebServer::Listening listening = server.listen(options.port);
   if (!listening.port) {
     std::cerr << "tessellon-web: cannot listen on 127.0.0.1:" << options.port << ": "

@@ -20,8 +20,17 @@ function declaredArgs(element: HTMLElement): Args {
   return readArgs(element.dataset.args);
 }
 
+// A control that stands for a hidden one, such as a button that opens a file chooser.
+function openDeclaredControl(target: Element): boolean {
+  const opener = target.closest<HTMLElement>("[data-opens]");
+  if (!opener || isDisabled(opener)) return false;
+  document.getElementById(opener.dataset.opens ?? "")?.click();
+  return true;
+}
+
 function onClick(event: MouseEvent, send: SendCommand): void {
   if (!(event.target instanceof Element)) return;
+  if (openDeclaredControl(event.target)) return;
   const element = event.target.closest<HTMLElement>("[data-on-click]");
   if (!element || isDisabled(element)) return;
   // Dialog backdrops close only on clicks that miss the card inside them.

@@ -1,0 +1,144 @@
+// The view-model's AI operations and backup commands: the input checks and what is done with a
+// reply live here; the request protocol itself is the assistant's.
+#include "assistant/daily_plan.hpp"
+#include "assistant/next_step.hpp"
+#include "assistant/note_summary.hpp"
+#include "assistant/task_drafting.hpp"
+#include "localisation/language_values.hpp"
+#include "platform/clock.hpp"
+#include "platform/downloads.hpp"
+#include "platform/ui_effects.hpp"
+#include "records/iso_date.hpp"
+#include "records/trim.hpp"
+#include "workspace/workspace_view_model.hpp"
+
+namespace tessellon {
+
+AiStart WorkspaceViewModel::aiStart() {
+  return {settings_.language, settings_.aiProvider, storedKey(settings_.aiProvider)};
+}
+
+void WorkspaceViewModel::setAiBusy(bool busy) { assign(aiBusy_, busy, field::aiBusy); }
+
+void WorkspaceViewModel::setAiOutput(std::string text) {
+  aiOutput_ = std::move(text);
+  changed(field::aiOutput);
+}
+
+void WorkspaceViewModel::runAIDraftToTask() {
+  const std::string brief = trimText(aiPrompt_);
+  if (brief.empty()) return setAiStatus(tt("enterBrief"));
+  const std::string language = settings_.language;
+  ai_.run(kTaskDraftOperation, aiStart(),
+          taskDraftMessages(language, today(), knownTags(data_.tasks), brief),
+          [this, language](const std::string& reply) -> std::optional<std::string> {
+            auto read = readTaskDraftReply(reply);
+            if (!read) return lookupMessage(language, "aiIncomplete");
+            openTaskModal();
+            setTaskDraft(std::move(read->draft));
+            setAiOutput(std::move(read->output));
+            return std::nullopt;
+          });
+}
+
+void WorkspaceViewModel::runAIFillTaskDraftFromDescription() {
+  const std::string description = trimText(taskDraft_.description);
+  if (description.empty()) return setAiStatus(tt("taskDescriptionRequiredForAi"));
+  const std::string language = settings_.language;
+  ai_.run(kFillFromDescriptionOperation, aiStart(),
+          taskDraftMessages(language, today(), knownTags(data_.tasks), description),
+          [this, language, description, dueDate = taskDraft_.dueDate](
+              const std::string& reply) -> std::optional<std::string> {
+            auto read = readTaskDraftReply(reply);
+            if (!read) return lookupMessage(language, "aiIncomplete");
+            read->draft.dueDate =
+                chooseFilledDueDate(dueDate, description, std::move(read->draft.dueDate));
+            setTaskDraft(std::move(read->draft));
+            setAiOutput(std::move(read->output));
+            return std::nullopt;
+          });
+}
+
+void WorkspaceViewModel::runAIDailyPlan() {
+  const Json planned = plannedTasks(data_.tasks);
+  if (planned.empty()) return setAiStatus(tt("noOpenTaskForPlan"));
+  ai_.run(kDailyPlanOperation, aiStart(), dailyPlanMessages(settings_.language, today(), planned),
+          [this](const std::string& reply) -> std::optional<std::string> {
+            setAiOutput(reply);
+            return std::nullopt;
+          });
+}
+
+void WorkspaceViewModel::runAINextStep(std::string_view taskId) {
+  const Task* task = findTask(taskId);
+  if (task == nullptr) return;
+  const std::string language = settings_.language;
+  ai_.run(kNextStepOperation, aiStart(), nextStepMessages(language, today(), *task),
+          [this, language, title = task->title](
+              const std::string& reply) -> std::optional<std::string> {
+            setAiOutput(nextStepOutput(language, title, reply));
+            ports_.effects.revealOutput();
+            return std::nullopt;
+          });
+}
+
+void WorkspaceViewModel::runAINoteSummary() {
+  if (trimText(noteDraft_.content).empty()) return setAiStatus(tt("noteContentRequired"));
+  const std::string language = settings_.language;
+  ai_.run(kNoteSummaryOperation, aiStart(), noteSummaryMessages(language, noteDraft_),
+          [this, language, atStart = noteDraft_](
+              const std::string& reply) -> std::optional<std::string> {
+            const auto summary = readNoteSummaryReply(reply);
+            if (!summary) return lookupMessage(language, "noteSummaryIncomplete");
+            NoteDraft draft = noteDraft_;  // with the edits made while waiting
+            applyNoteSummary(draft, *summary);
+            setNoteDraft(std::move(draft));
+            setAiOutput(noteSummaryOutput(*summary, atStart));
+            return std::nullopt;
+          });
+}
+
+void WorkspaceViewModel::exportPersistedData() {
+  const std::string now = isoTimestamp(ports_.clock.nowMs());
+  const auto written = ports_.downloads.save(backupFileName(now.substr(0, 10)),
+                                             backupJson({data_, settings_}, now));
+  // The name actually written: a file of the suggested name is never replaced.
+  setAiStatus(written ? tt("exportSuccess", {{"file", *written}}) : tt("exportFailed"));
+}
+
+void WorkspaceViewModel::importPersistedData(std::string text) {
+  ports_.effects.confirm(
+      tt("confirmImportOverwrite"), whileAlive([this, text = std::move(text)](bool confirmed) {
+        if (!confirmed) return;
+        BackupReading reading = readBackup(text, ports_.clock, ports_.random);
+        switch (reading.outcome) {
+          case BackupReading::Outcome::notJson:
+            return setAiStatus(reading.syntaxError.empty() ? tt("importFailed")
+                                                           : reading.syntaxError);
+          case BackupReading::Outcome::notAnObject:
+            return setAiStatus(tt("importInvalid"));
+          case BackupReading::Outcome::imported:
+            return installBackup(std::move(reading.content));
+        }
+      }));
+}
+
+// Everything at once, so no view ever shows a mix of old and new.
+void WorkspaceViewModel::installBackup(BackupContent content) {
+  const bool languageChanged = content.settings.language != settings_.language;
+  data_ = std::move(content.data);
+  changed(field::tasks | field::notes);
+  syncNoteViewer();
+  settings_ = std::move(content.settings);
+  changed(field::language | field::aiProvider);
+  showStoredKey();
+  setView(ViewId::tasks);
+  setFilters({});
+  setSort(SortKey::dueDateAsc);
+  if (languageChanged) publishDocument();
+  setAiStatus(tt("importSuccess"));
+  saveWorkspace();
+  saveSettings();
+}
+
+}  // namespace tessellon

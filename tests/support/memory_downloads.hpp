@@ -1,0 +1,25 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/downloads.hpp"
+
+namespace tessellon::testing {
+
+// Keeps saved files in memory; can be told to fail.
+class MemoryDownloads final : public Downloads {
+ public:
+  std::optional<std::string> save(std::string_view suggestedName,
+                                  std::string_view text) override {
+    if (failing) return std::nullopt;
+    std::string name(suggestedName);
+    files.insert_or_assign(name, std::string(text));
+    return name;
+  }
+
+  bool failing = false;
+  std::map<std::string, std::string> files;
+};
+
+}  // namespace tessellon::testing
