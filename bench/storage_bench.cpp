@@ -94,7 +94,24 @@ void loadAndNormalise(benchmark::State& state) {
   setBytes(state);
 }
 
+// The program saves through one WorkspaceStorage for its whole run: a save after a change writes
+// out again only the records that changed.
 void save(benchmark::State& state) {
+  SystemClock clock;
+  SystemRandom random;
+  WorkspaceStorage storage(fixture().store(), clock, random);
+  WorkspaceData data = fixture().data();
+  storage.save(data);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    Task& changed = data.tasks[next++ % data.tasks.size()];
+    changed.status = changed.status == "Done" ? "Open" : "Done";
+    benchmark::DoNotOptimize(storage.save(data));
+  }
+  setBytes(state);
+}
+
+void saveEveryRecordAnew(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(saveWorkspace(fixture().store(), fixture().data()));
   setBytes(state);
 }
@@ -131,6 +148,7 @@ void guardedParse(benchmark::State& state) {
 
 BENCHMARK(loadAndNormalise)->Unit(benchmark::kMillisecond);
 BENCHMARK(save)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveEveryRecordAnew)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeJsonText)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareSqliteWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareSqliteRead)->Unit(benchmark::kMillisecond);

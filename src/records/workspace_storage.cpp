@@ -100,7 +100,15 @@ bool WorkspaceStorage::save(const WorkspaceData& data) {
     if (!setAsideEntry(store_, kWorkspaceEntry, clock_)) return false;
     unreadable_ = false;
   }
-  return saveWorkspace(store_, data);
+  std::string text;
+  text.reserve(lastTextSize_ + lastTextSize_ / 8);
+  text += R"({"tasks":)";
+  taskTexts_.appendArray(text, data.tasks);
+  text += R"(,"notes":)";
+  noteTexts_.appendArray(text, data.notes);
+  text += '}';
+  lastTextSize_ = text.size();
+  return store_.write(kWorkspaceEntry, text);
 }
 
 }  // namespace tessellon

@@ -5,6 +5,7 @@
 #include "platform/clock.hpp"
 #include "platform/key_value_store.hpp"
 #include "platform/random.hpp"
+#include "records/record_text_cache.hpp"
 #include "records/records.hpp"
 
 namespace tessellon {
@@ -45,6 +46,9 @@ class WorkspaceStorage {
   const Clock& clock_;
   Random& random_;
   bool unreadable_ = false;
+  RecordTextCache<Task> taskTexts_;
+  RecordTextCache<Note> noteTexts_;
+  std::size_t lastTextSize_ = 0;
 };
 
 }  // namespace tessellon
