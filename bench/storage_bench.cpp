@@ -121,9 +121,20 @@ void writeJsonText(benchmark::State& state) {
   setBytes(state);
 }
 
+// The texts a run of saves writes: each differs from the one before in one task, as after a
+// toggle. SQLite rewrites only the pages that changed, so writing one identical text over and
+// over would flatter the bare write.
 void bareSqliteWrite(benchmark::State& state) {
+  WorkspaceData data = fixture().data();
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < 16; ++i) {
+    Task& changed = data.tasks[i];
+    changed.status = changed.status == "Done" ? "Open" : "Done";
+    texts.push_back(workspaceJson(data));
+  }
+  std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(fixture().store().write(kWorkspaceEntry, fixture().text()));
+    benchmark::DoNotOptimize(fixture().store().write(kWorkspaceEntry, texts[next++ % texts.size()]));
   }
   setBytes(state);
 }

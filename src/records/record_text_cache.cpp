@@ -13,6 +13,10 @@ auto RecordTextCache<Record>::reusable(const Record& record, std::size_t positio
   };
   std::size_t index = position;
   if (!fits(index)) {
+    // The record edited where it stands: no other entry can hold its text.
+    if (index < entries_.size() && !taken[index] && entries_[index].record.id == record.id) {
+      return nullptr;
+    }
     if (!indexed_) {
       positionById_.reserve(entries_.size());
       for (std::size_t i = 0; i < entries_.size(); ++i) {
