@@ -41,10 +41,11 @@ function readStartLine(child, stderr) {
 }
 
 // One run of tessellon-web. The data folder outlives it, so a second run can reuse it.
-export async function startServer({ dataDir, downloadsDir }) {
+export async function startServer({ dataDir, downloadsDir, extraArgs = [] }) {
   const program = process.env.TESSELLON_WEB;
   if (!program) throw new Error("TESSELLON_WEB must name the tessellon-web program");
-  const child = spawn(program, ["--port", "0", "--data-dir", dataDir, "--downloads-dir", downloadsDir], {
+  const args = ["--port", "0", "--data-dir", dataDir, "--downloads-dir", downloadsDir, ...extraArgs];
+  const child = spawn(program, args, {
     stdio: ["ignore", "pipe", "pipe"],
   });
   const stderr = [];
@@ -117,7 +118,7 @@ export async function openPage(context, server) {
 // The usual test setup: a server on a new data folder and a page on it, all torn down after
 // the test (registered on the node:test context `t`). `restart()` stops the server and the
 // browser and starts both again on the same data folder.
-export async function openWorkspace(t) {
+export async function openWorkspace(t, { extraArgs = [] } = {}) {
   const dataDir = await makeTempDir("data");
   const downloadsDir = await makeTempDir("downloads");
   let server = null;
@@ -130,7 +131,7 @@ export async function openWorkspace(t) {
     server = null;
   };
   const start = async () => {
-    server = await startServer({ dataDir, downloadsDir });
+    server = await startServer({ dataDir, downloadsDir, extraArgs });
     browser = await launchBrowser();
     return { ...(await openPage(browser.context, server)), server, dataDir, downloadsDir };
   };
