@@ -76,7 +76,7 @@ class Fixture {
   Fixture() {
     saveWorkspace(store_, generateWorkspace());
     vm_ = std::make_unique<WorkspaceViewModel>(
-        WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_, http_, downloads_, endpoints_});
+        WorkspacePorts{{store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_}, effects_});
   }
   WorkspaceViewModel& vm() { return *vm_; }
 

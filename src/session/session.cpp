@@ -32,9 +32,7 @@ class Session::Impl final : public UiEffects {
       : ports_(ports),
         send_(std::move(send)),
         shell_{ports.clock.nowMs()},
-        vm_(WorkspacePorts{ports.store, ports.credentials, ports.clock, ports.random,
-                           ports.scheduler, ports.locale, *this, ports.http, ports.downloads,
-                           ports.endpoints}) {
+        vm_(WorkspacePorts{ports, *this}) {
     clockTimer_ = ports_.scheduler.startRepeating(kClockPeriod, [this] { tick(); });
     // Changes made outside a command (a timer, an AI reply) are drawn on the next turn of the
     // loop; those made by a command are drawn before it answers.

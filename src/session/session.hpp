@@ -5,30 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "workspace/outside_ports.hpp"
+
 namespace tessellon {
 
-class Clock;
-class Random;
-class Scheduler;
-class KeyValueStore;
-class CredentialStore;
-class LocaleServices;
-class HttpClient;
-class Downloads;
-struct ProviderEndpoints;
-
-// What a session needs from outside the process. Every reference outlives the session.
-struct SessionPorts {
-  KeyValueStore& store;
-  CredentialStore& credentials;
-  const Clock& clock;
-  Random& random;
-  Scheduler& scheduler;
-  const LocaleServices& locale;
-  HttpClient& http;
-  Downloads& downloads;
-  const ProviderEndpoints& endpoints;
-};
+// The session hands these to the view-model, adding the page's effects.
+using SessionPorts = OutsidePorts;
 
 // One page's view of the workspace: takes the page's messages, drives the view-model and sends
 // the page the regions that changed and the effects to perform. Lives on the UI thread.

@@ -20,6 +20,7 @@
 #include "records/workspace_storage.hpp"
 #include "workspace/calendar_model.hpp"
 #include "workspace/fields.hpp"
+#include "workspace/outside_ports.hpp"
 #include "workspace/memo.hpp"
 #include "workspace/note_viewer_mode.hpp"
 #include "workspace/overview_stats.hpp"
@@ -30,26 +31,11 @@
 
 namespace tessellon {
 
-class Clock;
-class Random;
-class KeyValueStore;
-class CredentialStore;
-class LocaleServices;
 class UiEffects;
-class HttpClient;
-class Downloads;
 
-struct WorkspacePorts {
-  KeyValueStore& store;
-  CredentialStore& credentials;
-  const Clock& clock;
-  Random& random;
-  Scheduler& scheduler;
-  const LocaleServices& locale;
+// The outside ports and the screen's effects.
+struct WorkspacePorts : OutsidePorts {
   UiEffects& effects;
-  HttpClient& http;
-  Downloads& downloads;
-  const ProviderEndpoints& endpoints;
 };
 
 // How many times each derived value has been computed since the view-model was made.

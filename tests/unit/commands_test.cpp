@@ -37,7 +37,7 @@ class CommandsTest : public ::testing::Test {
   bool seeded_ = saveWorkspace(
       store_, {.tasks = {{.id = "t1", .title = "one"}}, .notes = {{.id = "n1", .title = "note"}}});
   WorkspaceViewModel vm_{
-      WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_, http_, downloads_, endpoints_}};
+      WorkspacePorts{{store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_}, effects_}};
 };
 
 TEST_F(CommandsTest, ArgumentsOfTheWrongShapeAreRefusedAndChangeNothing) {

@@ -47,7 +47,7 @@ class WorkspaceViewModelTest : public ::testing::Test {
     vm_.reset();
     saveWorkspace(store_, data);
     vm_ = std::make_unique<WorkspaceViewModel>(
-        WorkspacePorts{store_, credentials_, clock_, random_, scheduler_, locale_, effects_, http_, downloads_, endpoints_});
+        WorkspacePorts{{store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_}, effects_});
     vm_->takeChanges();
     writesBefore_ = store_.writes;
   }

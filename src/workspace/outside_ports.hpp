@@ -1,0 +1,28 @@
+#pragma once
+
+namespace tessellon {
+
+class Clock;
+class Random;
+class KeyValueStore;
+class CredentialStore;
+class LocaleServices;
+class HttpClient;
+class Downloads;
+class Scheduler;
+struct ProviderEndpoints;
+
+// What the workspace needs from outside the process. Every reference outlives the view-model.
+struct OutsidePorts {
+  KeyValueStore& store;
+  CredentialStore& credentials;
+  const Clock& clock;
+  Random& random;
+  Scheduler& scheduler;
+  const LocaleServices& locale;
+  HttpClient& http;
+  Downloads& downloads;
+  const ProviderEndpoints& endpoints;
+};
+
+}  // namespace tessellon
