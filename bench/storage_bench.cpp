@@ -10,6 +10,7 @@
 #include "platform/system_clock.hpp"
 #include "records/json_text.hpp"
 #include "records/store_keys.hpp"
+#include "records/backup_file.hpp"
 #include "records/workspace_storage.hpp"
 
 namespace tessellon {
@@ -157,6 +158,23 @@ void guardedParse(benchmark::State& state) {
   setBytes(state);
 }
 
+// An import of a backup of about 20 MB: the workspace above, five times over.
+void importTwentyMegabytes(benchmark::State& state) {
+  WorkspaceData data;
+  for (int copy = 0; copy < 5; ++copy) {
+    const WorkspaceData& one = fixture().data();
+    data.tasks.insert(data.tasks.end(), one.tasks.begin(), one.tasks.end());
+    data.notes.insert(data.notes.end(), one.notes.begin(), one.notes.end());
+  }
+  const std::string text = backupJson({data, Settings{}}, "2025-01-02T03:04:05.678Z");
+  SystemClock clock;
+  SystemRandom random;
+  for (auto _ : state) benchmark::DoNotOptimize(readBackup(text, clock, random));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+
+BENCHMARK(importTwentyMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAndNormalise)->Unit(benchmark::kMillisecond);
 BENCHMARK(save)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveEveryRecordAnew)->Unit(benchmark::kMillisecond);
