@@ -27,6 +27,7 @@ class IdleScheduler final : public Scheduler {
   TimerId startOneShot(std::chrono::milliseconds, std::function<void()>) override { return 1; }
   TimerId startRepeating(std::chrono::milliseconds, std::function<void()>) override { return 1; }
   void cancel(TimerId) override {}
+  void runInBackground(std::function<std::function<void()>()>) override {}
 };
 
 class SilentEffects final : public UiEffects {

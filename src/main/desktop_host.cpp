@@ -30,12 +30,13 @@ constexpr const char* kMessageHandler = "tessellon";
 
 // Everything the window's page talks to; made once the window exists, gone when it closes.
 struct Host {
-  GlibScheduler scheduler;
   SqliteKeyValueStore store{SqliteKeyValueStore::defaultFile()};
   SecretServiceCredentialStore credentials;
   SystemClock clock;
   SystemRandom random;
   IcuLocaleServices locale;
+  // After the ports its background work uses, before those that post to it.
+  GlibScheduler scheduler;
   CurlHttpClient http{scheduler};
   FolderDownloads downloads;
   ProviderEndpoints endpoints;  // the providers' real hosts: the desktop program has no setting

@@ -4,6 +4,26 @@ namespace tessellon {
 
 GlibScheduler::~GlibScheduler() {
   for (auto& [id, timer] : timers_) g_source_remove(timer->source);
+  alive_.reset();
+  for (Worker& worker : workers_) worker.thread.join();
+}
+
+void GlibScheduler::runInBackground(std::function<std::function<void()>()> work) {
+  std::erase_if(workers_, [](Worker& worker) {
+    if (!worker.done->load()) return false;
+    worker.thread.join();
+    return true;
+  });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([this, done, alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
+    std::function<void()> then = work();
+    // The destructor joins this thread, so the scheduler is still here to post to.
+    post([alive, then = std::move(then)] {
+      if (!alive.expired()) then();
+    });
+    done->store(true);
+  });
+  workers_.push_back({std::move(thread), std::move(done)});
 }
 
 void GlibScheduler::post(std::function<void()> task) {

@@ -2,7 +2,10 @@
 
 #include <glib.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 #include <unordered_map>
 
 #include "platform/scheduler.hpp"
@@ -21,6 +24,7 @@ class GlibScheduler final : public Scheduler {
   TimerId startOneShot(std::chrono::milliseconds delay, std::function<void()> task) override;
   TimerId startRepeating(std::chrono::milliseconds period, std::function<void()> task) override;
   void cancel(TimerId id) override;
+  void runInBackground(std::function<std::function<void()>()> work) override;
 
  private:
   struct Timer {
@@ -35,6 +39,12 @@ class GlibScheduler final : public Scheduler {
 
   TimerId nextId_ = 1;
   std::unordered_map<TimerId, std::unique_ptr<Timer>> timers_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Worker> workers_;
 };
 
 }  // namespace tessellon

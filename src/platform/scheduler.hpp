@@ -17,6 +17,9 @@ class Scheduler {
   virtual TimerId startRepeating(std::chrono::milliseconds period, std::function<void()> task) = 0;
   // Cancelling an unknown or finished timer does nothing.
   virtual void cancel(TimerId id) = 0;
+  // Runs `work` away from the UI thread, then the continuation it returns on the UI thread.
+  // Work still running when the scheduler goes away is waited for; its continuation is dropped.
+  virtual void runInBackground(std::function<std::function<void()>()> work) = 0;
 };
 
 }  // namespace tessellon

@@ -12,6 +12,7 @@ std::int64_t SystemClock::nowMs() const {
 SystemRandom::SystemRandom() : engine_(std::random_device{}()) {}
 
 double SystemRandom::nextFraction() {
+  const std::lock_guard lock(mutex_);
   return std::uniform_real_distribution<double>(0.0, 1.0)(engine_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <random>
 
 #include "platform/clock.hpp"
@@ -18,6 +19,7 @@ class SystemRandom final : public Random {
   double nextFraction() override;
 
  private:
+  std::mutex mutex_;
   std::mt19937_64 engine_;
 };
 

@@ -208,6 +208,7 @@ class WorkspaceViewModel : private AiReporter {
   void setAiBusy(bool busy) override;
   void setAiOutput(std::string text);
   AiStart aiStart();
+  void applyBackup(BackupReading& reading);
   void installBackup(BackupContent content);
   void showStoredKey();
   std::string& storedKey(std::string_view provider);

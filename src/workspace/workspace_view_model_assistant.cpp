@@ -108,19 +108,30 @@ void WorkspaceViewModel::exportPersistedData() {
 
 void WorkspaceViewModel::importPersistedData(std::string text) {
   ports_.effects.confirm(
-      tt("confirmImportOverwrite"), whileAlive([this, text = std::move(text)](bool confirmed) {
+      tt("confirmImportOverwrite"),
+      whileAlive([this, text = std::make_shared<const std::string>(std::move(text))](
+                     bool confirmed) {
         if (!confirmed) return;
-        BackupReading reading = readBackup(text, ports_.clock, ports_.random);
-        switch (reading.outcome) {
-          case BackupReading::Outcome::notJson:
-            return setAiStatus(reading.syntaxError.empty() ? tt("importFailed")
-                                                           : reading.syntaxError);
-          case BackupReading::Outcome::notAnObject:
-            return setAiStatus(tt("importInvalid"));
-          case BackupReading::Outcome::imported:
-            return installBackup(std::move(reading.content));
-        }
+        // A large file is read away from the UI thread, so the window stays responsive.
+        auto apply = whileAlive([this](BackupReading& reading) { applyBackup(reading); });
+        ports_.scheduler.runInBackground(
+            [text, &clock = ports_.clock, &random = ports_.random,
+             apply = std::move(apply)]() -> std::function<void()> {
+              auto reading = std::make_shared<BackupReading>(readBackup(*text, clock, random));
+              return [apply, reading]() mutable { apply(*reading); };
+            });
       }));
+}
+
+void WorkspaceViewModel::applyBackup(BackupReading& reading) {
+  switch (reading.outcome) {
+    case BackupReading::Outcome::notJson:
+      return setAiStatus(reading.syntaxError.empty() ? tt("importFailed") : reading.syntaxError);
+    case BackupReading::Outcome::notAnObject:
+      return setAiStatus(tt("importInvalid"));
+    case BackupReading::Outcome::imported:
+      return installBackup(std::move(reading.content));
+  }
 }
 
 // Everything at once, so no view ever shows a mix of old and new.

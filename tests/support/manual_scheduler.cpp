@@ -21,6 +21,10 @@ TimerId ManualScheduler::startRepeating(std::chrono::milliseconds period,
 
 void ManualScheduler::cancel(TimerId id) { timers_.erase(id); }
 
+void ManualScheduler::runInBackground(std::function<std::function<void()>()> work) {
+  post([this, work = std::move(work)] { post(work()); });
+}
+
 void ManualScheduler::runPosted() {
   while (!posted_.empty()) {
     auto tasks = std::exchange(posted_, {});

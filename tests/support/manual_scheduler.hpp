@@ -14,6 +14,8 @@ class ManualScheduler final : public Scheduler {
   TimerId startOneShot(std::chrono::milliseconds delay, std::function<void()> task) override;
   TimerId startRepeating(std::chrono::milliseconds period, std::function<void()> task) override;
   void cancel(TimerId id) override;
+  // The work runs with the posted tasks, on the test's thread.
+  void runInBackground(std::function<std::function<void()>()> work) override;
 
   // Runs posted tasks, then every timer due within `by`, in time order.
   void advance(std::chrono::milliseconds by);

@@ -211,6 +211,8 @@ TEST_F(SessionTest, AnImportAskedFirstThenADailyPlanFromTheProviderReachesTheOut
   const auto question = sent_.back()["effects"][0]["id"].get<std::uint64_t>();
   sent_.clear();
   receive(Json{{"type", "answer"}, {"id", question}, {"value", true}}.dump());
+  EXPECT_TRUE(sent_.empty());  // the file is read away from the UI thread
+  scheduler_.advance(0ms);
   EXPECT_NE(lastHtml("assistant").find("Import completed."), std::string::npos);
   EXPECT_EQ(sent_.back()["effects"][0]["lang"], "en");
   EXPECT_EQ(credentials_.read("openai"), "sk-1");
