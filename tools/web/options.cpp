@@ -10,7 +10,7 @@ namespace tessellon {
 namespace {
 
 // Each setter reports whether the value was acceptable.
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   bool (*set)(WebOptions& options, std::string_view value);
   std::string_view wanted;  // what a valid value is, for the error message
@@ -76,17 +76,17 @@ bool setDeepSeekBaseUrl(WebOptions& options, std::string_view value) {
 }
 
 constexpr std::array kOptions = {
-    OptionSpec{"port", setPort, "a port number from 0 to 65535"},
-    OptionSpec{"data-dir", setDataDir, "a folder"},
-    OptionSpec{"downloads-dir", setDownloadsDir, "a folder"},
-    OptionSpec{"credentials", setCredentials, "memory or secret-service"},
-    OptionSpec{"openai-base-url", setOpenAiBaseUrl, "an http or https URL"},
-    OptionSpec{"deepseek-base-url", setDeepSeekBaseUrl, "an http or https URL"},
+    OptionRule{"port", setPort, "a port number from 0 to 65535"},
+    OptionRule{"data-dir", setDataDir, "a folder"},
+    OptionRule{"downloads-dir", setDownloadsDir, "a folder"},
+    OptionRule{"credentials", setCredentials, "memory or secret-service"},
+    OptionRule{"openai-base-url", setOpenAiBaseUrl, "an http or https URL"},
+    OptionRule{"deepseek-base-url", setDeepSeekBaseUrl, "an http or https URL"},
 };
 
-const OptionSpec* findOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
+const OptionRule* findOption(std::string_view name) {
+  for (const OptionRule& rule : kOptions) {
+    if (rule.name == name) return &rule;
   }
   return nullptr;
 }
@@ -115,8 +115,8 @@ ParsedWebOptions parseWebOptions(std::span<const std::string_view> arguments) {
       parsed.outcome = ParsedWebOptions::Outcome::help;
       return parsed;
     }
-    const OptionSpec* spec = findOption(name);
-    if (spec == nullptr) return invalid("unknown option \"--" + std::string(name) + "\"");
+    const OptionRule* rule = findOption(name);
+    if (rule == nullptr) return invalid("unknown option \"--" + std::string(name) + "\"");
 
     std::string_view value;
     if (equals != std::string_view::npos) {
@@ -124,8 +124,8 @@ ParsedWebOptions parseWebOptions(std::span<const std::string_view> arguments) {
     } else if (index + 1 < arguments.size() && !arguments[index + 1].starts_with("--")) {
       value = arguments[++index];
     }
-    if (value.empty() || !spec->set(parsed.options, value)) {
-      return invalid("--" + std::string(name) + " needs " + std::string(spec->wanted));
+    if (value.empty() || !rule->set(parsed.options, value)) {
+      return invalid("--" + std::string(name) + " needs " + std::string(rule->wanted));
     }
   }
   return parsed;
