@@ -84,9 +84,12 @@ Session& ensureSession(Host& host) {
 gboolean onPageMessage(WebKitUserContentManager* /*manager*/, JSCValue* value,
                        WebKitScriptMessageReply* reply, gpointer data) {
   auto* host = static_cast<Host*>(data);
-  std::string answer = R"({"ok":false,"error":"message is not text"})";
-  if (host->view != nullptr && isPageUri(webkit_web_view_get_uri(host->view)) &&
-      jsc_value_is_string(value)) {
+  std::string answer;
+  if (host->view == nullptr || !isPageUri(webkit_web_view_get_uri(host->view))) {
+    answer = R"({"ok":false,"error":"message is not from the workspace page"})";
+  } else if (!jsc_value_is_string(value)) {
+    answer = R"({"ok":false,"error":"message is not text"})";
+  } else {
     char* text = jsc_value_to_string(value);
     answer = ensureSession(*host).receive(text);
     g_free(text);

@@ -1,6 +1,7 @@
 #include "session/session.hpp"
 
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -92,9 +93,11 @@ class Session::Impl final : public UiEffects {
     }
     vm_.takeChanges();
     ready_ = true;
+    // A new or reloaded page holds nothing yet: it gets the whole frame.
+    remembered_.clear();
     Json patches = Json::array();
-    patches.push_back(renderAndRemember(regions().front()));
-    for (const Region& region : regions().subspan(1)) renderAndRemember(region);
+    patches.push_back(*renderIfChanged(regions().front()));
+    for (const Region& region : regions().subspan(1)) renderIfChanged(region);
     sendUpdate(std::move(patches));
     return okAnswer();
   }
@@ -150,24 +153,27 @@ class Session::Impl final : public UiEffects {
       const bool insideSent =
           std::find(sent.begin(), sent.end(), region.parent) != sent.end();
       if (insideSent) {
-        renderAndRemember(region);
+        renderIfChanged(region);  // the page got it with its parent
         sent.push_back(region.name);
         continue;
       }
       if ((region.reads & changes) == 0) continue;
-      const std::string before = remembered_[region.name];
-      Json patch = renderAndRemember(region);
-      if (remembered_[region.name] == before) continue;
-      patches.push_back(std::move(patch));
-      sent.push_back(region.name);
+      if (auto patch = renderIfChanged(region)) {
+        patches.push_back(std::move(*patch));
+        sent.push_back(region.name);
+      }
     }
     sendUpdate(std::move(patches));
   }
 
-  Json renderAndRemember(const Region& region) {
+  // Draws the region and remembers its markup; the patch, or nothing when the page already
+  // holds exactly that markup.
+  std::optional<Json> renderIfChanged(const Region& region) {
     const ViewContext context{vm_, ports_.locale, shell_};
     std::string html = region.render(context).str();
-    remembered_[region.name] = html;
+    std::string& held = remembered_[region.name];
+    if (held == html) return std::nullopt;
+    held = html;
     return Json{{"region", region.name}, {"html", std::move(html)}};
   }
 

@@ -507,10 +507,7 @@ std::vector<SelectOption> WorkspaceViewModel::providerOptions() const {
 }
 
 std::string WorkspaceViewModel::currentProviderLabel() const {
-  for (SelectOption& option : providerOptions()) {
-    if (option.value == settings_.aiProvider) return std::move(option.label);
-  }
-  return settings_.aiProvider;
+  return providerLabel(settings_.language, settings_.aiProvider);
 }
 
 std::string WorkspaceViewModel::aiOutput() const {
