@@ -61,7 +61,11 @@ session_pid=$!
 timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' >/dev/null
 sleep 10
 program_pid=$(pgrep -P "$session_pid" -x tessellon || pgrep -f "^$build/tessellon$" | head -n1)
-echo "memory once idle: $(( $(pss_tree_kib "$program_pid") / 1024 )) MiB PSS (program and web processes)"
+# The clock redraws the page every second and each frame passes through short-lived buffers, so
+# one reading depends on where in that second it falls: take the median of several.
+for _ in $(seq 11); do pss_tree_kib "$program_pid"; sleep 0.45; done | sort -n >"$work/pss"
+echo "memory once idle: $(( $(sed -n 6p "$work/pss") / 1024 )) MiB PSS, median of 11 readings" \
+  "(min $(( $(head -n1 "$work/pss") / 1024 )), max $(( $(tail -n1 "$work/pss") / 1024 )); program and web processes)"
 for pid in $(descendants "$program_pid"); do
   printf '  %-16s %6d KiB\n' "$(cat /proc/$pid/comm)" "$(awk '/^Pss:/ {print $2}' /proc/$pid/smaps_rollup)"
 done

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "main/lean_processes.hpp"
 #include "main/uri_scheme.hpp"
 #include "main/window_icon.hpp"
 #include "assistant/providers.hpp"
@@ -16,6 +18,7 @@
 #include "platform/folder_downloads.hpp"
 #include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
+#include "platform/read_ahead_credential_store.hpp"
 #include "platform/secret_service_credential_store.hpp"
 #include "platform/sqlite_key_value_store.hpp"
 #include "platform/system_clock.hpp"
@@ -28,10 +31,18 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 constexpr const char* kMessageHandler = "tessellon";
 
+std::vector<std::string> providerIds() {
+  std::vector<std::string> ids;
+  for (const Provider& provider : providers()) ids.emplace_back(provider.id);
+  return ids;
+}
+
 // Everything the window's page talks to; made once the window exists, gone when it closes.
 struct Host {
   SqliteKeyValueStore store{SqliteKeyValueStore::defaultFile()};
-  SecretServiceCredentialStore credentials;
+  SecretServiceCredentialStore keyring;
+  // Asked while the window and the web process start, not when the session needs the keys.
+  ReadAheadCredentialStore credentials{keyring, providerIds()};
   SystemClock clock;
   SystemRandom random;
   IcuLocaleServices locale;
@@ -41,6 +52,8 @@ struct Host {
   FolderDownloads downloads;
   ProviderEndpoints endpoints;  // the providers' real hosts: the desktop program has no setting
   HostOptions options;
+  // Until the web-view exists: WebKit decides then how this side draws.
+  std::unique_ptr<EglDriversHidden> eglDriversHidden;
   WebKitWebView* view = nullptr;
   std::unique_ptr<Session> session;
   int exitStatus = 0;
@@ -145,7 +158,7 @@ WebKitWebView* createWebView(Host& host) {
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   // A page of text and forms: GPU compositing would only add a graphics driver's memory to the
-  // web process.
+  // web process. Where this side found no EGL driver, WebKit already draws so.
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
@@ -170,6 +183,7 @@ void onActivate(GtkApplication* application, gpointer data) {
   gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
 
   host->view = createWebView(*host);
+  host->eglDriversHidden.reset();
   gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(host->view));
   g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), host);
 
@@ -201,15 +215,15 @@ void onActivate(GtkApplication* application, gpointer data) {
 }  // namespace
 
 int runDesktopHost(const char* programName, HostOptions options) {
-  // The window holds one web-view that draws itself: GTK's GL renderer would only add a graphics
-  // driver's memory to this process. A renderer the user chose still wins.
-  g_setenv("GSK_RENDERER", "cairo", FALSE);
+  prepareLeanProcesses();
+  auto eglDriversHidden = std::make_unique<EglDriversHidden>();
   if (!gtk_init_check()) {
     reportFatal("the window system cannot be reached (no display)");
     return 1;
   }
   Host host;
   host.options = options;
+  host.eglDriversHidden = std::move(eglDriversHidden);
   GtkApplication* application = gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), &host);
   // The program takes no options: GTK sees the program name alone.

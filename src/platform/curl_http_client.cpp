@@ -121,10 +121,7 @@ HttpResponse perform(const HttpRequest& request, const CurlHttpClient::Limits& l
 }  // namespace
 
 CurlHttpClient::CurlHttpClient(Scheduler& scheduler, Limits limits)
-    : scheduler_(scheduler), limits_(limits) {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+    : scheduler_(scheduler), limits_(limits) {}
 
 CurlHttpClient::~CurlHttpClient() {
   closing_ = true;
@@ -133,6 +130,9 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 void CurlHttpClient::post(HttpRequest request, std::function<void(HttpResponse)> done) {
+  // Most runs never send a request: the TLS library is set up on the first one, not at start.
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   const std::lock_guard lock(mutex_);
   joinFinishedWorkers();
   Worker& worker = workers_.emplace_back();

@@ -55,10 +55,14 @@ done
 [ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"en","aiProvider":"openai"}' ] ||
   fail "the language button did not switch to English: $(entry tallyforge_mvvm_settings_v1)"
 
+# The window draws in software: no graphics driver is loaded on the program's side of it.
+program_pid=$(pgrep -s "$app_pid" -x tessellon | head -n1) || fail "no tessellon process"
+! grep -q '_dri\.so' "/proc/$program_pid/maps" || fail "the program loaded a graphics driver"
+
 python3 "$here/close_window.py" "$window"
 status=0
 timeout 30 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after its window closed"
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "exit status $status"
-echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, language switched, exit 0"
+echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, language switched, no graphics driver, exit 0"

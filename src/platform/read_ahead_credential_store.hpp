@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/credential_store.hpp"
+
+namespace tessellon {
+
+// Asks `store` for the named secrets on a worker thread from the moment it is made, so a slow
+// keyring answers while the window and its web process start instead of holding up the interface
+// thread. The first read of each named secret waits for that answer and takes it; every later
+// call goes to `store` itself.
+class ReadAheadCredentialStore final : public CredentialStore {
+ public:
+  ReadAheadCredentialStore(CredentialStore& store, std::vector<std::string> providers);
+  ~ReadAheadCredentialStore() override;
+  ReadAheadCredentialStore(const ReadAheadCredentialStore&) = delete;
+  ReadAheadCredentialStore& operator=(const ReadAheadCredentialStore&) = delete;
+
+  std::optional<std::string> read(std::string_view provider) override;
+  bool write(std::string_view provider, std::string_view secret) override;
+  bool remove(std::string_view provider) override;
+
+ private:
+  // Once the worker is joined, `readAhead_` belongs to the calling thread alone.
+  void awaitReadAhead();
+  // A write or removal makes the answer read ahead stale.
+  void forgetReadAhead(std::string_view provider);
+
+  CredentialStore& store_;
+  std::map<std::string, std::optional<std::string>, std::less<>> readAhead_;
+  std::thread reader_;
+};
+
+}  // namespace tessellon

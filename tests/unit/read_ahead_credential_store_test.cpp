@@ -1,0 +1,68 @@
+#include "platform/read_ahead_credential_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "support/fake_credential_store.hpp"
+
+namespace tessellon {
+namespace {
+
+// Notes which thread asked for each secret.
+class ThreadNotingStore final : public CredentialStore {
+ public:
+  std::optional<std::string> read(std::string_view provider) override {
+    readers.push_back(std::this_thread::get_id());
+    return secrets.read(provider);
+  }
+  bool write(std::string_view provider, std::string_view secret) override {
+    return secrets.write(provider, secret);
+  }
+  bool remove(std::string_view provider) override { return secrets.remove(provider); }
+
+  testing::FakeCredentialStore secrets;
+  std::vector<std::thread::id> readers;
+};
+
+TEST(ReadAheadCredentialStore, FirstReadsTakeWhatAWorkerThreadRead) {
+  ThreadNotingStore store;
+  store.secrets.secrets = {{"openai", "sk-open"}};
+  ReadAheadCredentialStore readAhead(store, {"openai", "deepseek"});
+
+  EXPECT_EQ(readAhead.read("openai"), "sk-open");
+  EXPECT_EQ(readAhead.read("deepseek"), std::nullopt);
+  ASSERT_EQ(store.readers.size(), 2U);
+  for (const std::thread::id reader : store.readers) EXPECT_NE(reader, std::this_thread::get_id());
+
+  // Taken once: a later read asks the store again, on the caller's thread.
+  store.secrets.secrets["openai"] = "sk-newer";
+  EXPECT_EQ(readAhead.read("openai"), "sk-newer");
+  EXPECT_EQ(store.readers.back(), std::this_thread::get_id());
+}
+
+TEST(ReadAheadCredentialStore, WritesAndRemovalsMakeTheReadAheadAnswerStale) {
+  ThreadNotingStore store;
+  store.secrets.secrets = {{"openai", "sk-old"}, {"deepseek", "sk-deep"}};
+  ReadAheadCredentialStore readAhead(store, {"openai", "deepseek"});
+
+  EXPECT_TRUE(readAhead.write("openai", "sk-new"));
+  EXPECT_TRUE(readAhead.remove("deepseek"));
+  EXPECT_EQ(readAhead.read("openai"), "sk-new");
+  EXPECT_EQ(readAhead.read("deepseek"), std::nullopt);
+}
+
+TEST(ReadAheadCredentialStore, FailuresPassThrough) {
+  ThreadNotingStore store;
+  store.secrets.secrets = {{"openai", "sk-open"}};
+  store.secrets.unreachable = true;
+  ReadAheadCredentialStore readAhead(store, {"openai"});
+
+  EXPECT_EQ(readAhead.read("openai"), std::nullopt);
+  EXPECT_FALSE(readAhead.write("openai", "sk-new"));
+  EXPECT_EQ(readAhead.read("unlisted"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tessellon
