@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <malloc.h>
 
+#include <string>
+
 namespace tessellon {
 namespace {
 
@@ -13,11 +15,15 @@ constexpr int kLargeBufferBytes = 128 * 1024;
 }  // namespace
 
 void prepareLeanProcesses() {
-  mallopt(M_MMAP_THRESHOLD, kLargeBufferBytes);
-  mallopt(M_TRIM_THRESHOLD, kLargeBufferBytes);
-  // The web processes read the same rule from their environment when they start.
-  g_setenv("GLIBC_TUNABLES",
-           "glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=131072", FALSE);
+  if (g_getenv("GLIBC_TUNABLES") == nullptr) {
+    mallopt(M_MMAP_THRESHOLD, kLargeBufferBytes);
+    mallopt(M_TRIM_THRESHOLD, kLargeBufferBytes);
+    // The web processes read the same rule from their environment when they start.
+    const std::string bytes = std::to_string(kLargeBufferBytes);
+    const std::string tunables =
+        "glibc.malloc.mmap_threshold=" + bytes + ":glibc.malloc.trim_threshold=" + bytes;
+    g_setenv("GLIBC_TUNABLES", tunables.c_str(), TRUE);
+  }
   g_setenv("GSK_RENDERER", "cairo", FALSE);
   g_setenv("GDK_DEBUG", "gl-disable", FALSE);
   g_setenv("JSC_useJIT", "0", FALSE);
