@@ -1,4 +1,5 @@
 #include "platform/secret_service_credential_store.hpp"
+#include "platform/read_ahead_credential_store.hpp"
 
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
@@ -82,6 +83,21 @@ TEST(SecretServiceCredentialStoreDeathTest, WithoutASessionBusReadsNothingAndFai
         std::exit(failed && fast ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// As in the desktop program: the first call of the process, which connects to the service, comes
+// from a worker thread, and the interface thread goes on with the same connection.
+TEST_F(SecretServiceCredentialStoreTest, ServesTheInterfaceThreadAfterAWorkerReadAhead) {
+  ASSERT_TRUE(store.write(provider, "sk-first"));
+  secret_service_disconnect();
+  ReadAheadCredentialStore readAhead(store, {provider, other});
+
+  EXPECT_EQ(readAhead.read(provider), "sk-first");
+  EXPECT_EQ(readAhead.read(other), std::nullopt);
+  ASSERT_TRUE(readAhead.write(other, "sk-other"));
+  EXPECT_EQ(readAhead.read(other), "sk-other");
+  EXPECT_TRUE(readAhead.remove(provider));
+  EXPECT_EQ(readAhead.read(provider), std::nullopt);
 }
 
 }  // namespace
