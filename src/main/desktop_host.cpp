@@ -216,6 +216,8 @@ void onActivate(GtkApplication* application, gpointer data) {
 
 int runDesktopHost(const char* programName, HostOptions options) {
   prepareLeanProcesses();
+  // From before GTK starts: the EGL loader reads its driver list once, at the first touch, and
+  // GTK touches it while it opens the display.
   auto eglDriversHidden = std::make_unique<EglDriversHidden>();
   if (!gtk_init_check()) {
     reportFatal("the window system cannot be reached (no display)");
