@@ -10,6 +10,7 @@
 #include "platform/ui_effects.hpp"
 #include "records/json_text.hpp"
 #include "session/commands.hpp"
+#include "session/held_rows.hpp"
 #include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
 
@@ -95,10 +96,12 @@ class Session::Impl final : public UiEffects {
     ready_ = true;
     // A new or reloaded page holds nothing yet: it gets the whole frame.
     remembered_.clear();
+    for (auto& [list, held] : heldRows_) held.clear();
+    sentFlags_ = Json();
     Json patches = Json::array();
     patches.push_back(*renderIfChanged(regions().front()));
     for (const Region& region : regions().subspan(1)) renderIfChanged(region);
-    sendUpdate(std::move(patches));
+    sendUpdate(std::move(patches), updateRows(~FieldSet{0}));
     return okAnswer();
   }
 
@@ -163,7 +166,32 @@ class Session::Impl final : public UiEffects {
         sent.push_back(region.name);
       }
     }
-    sendUpdate(std::move(patches));
+    sendUpdate(std::move(patches), updateRows(changes));
+  }
+
+  // The row operations of every list whose rows may have changed with `changes`.
+  Json updateRows(FieldSet changes) {
+    Json operations = Json::array();
+    const ViewContext context{vm_, ports_.locale, shell_};
+    for (const Region& region : regions()) {
+      for (const RowList& list : region.rowLists) {
+        if (((list.reads | list.drawnWith) & changes) == 0) continue;
+        const auto rows = list.rows(context);
+        auto update = heldRows_[list.container].update(list.container, *rows,
+                                                       (list.drawnWith & changes) != 0);
+        if (update) operations.push_back(std::move(*update));
+      }
+    }
+    return operations;
+  }
+
+  // The page-wide flags, such as "the assistant is busy", that the runtime applies to every
+  // control that declares it depends on one; only sent when they changed.
+  Json changedFlags() {
+    Json flags{{"aiBusy", vm_.aiBusy()}};
+    if (flags == sentFlags_) return Json();
+    sentFlags_ = flags;
+    return flags;
   }
 
   // Draws the region and remembers its markup; the patch, or nothing when the page already
@@ -177,12 +205,16 @@ class Session::Impl final : public UiEffects {
     return Json{{"region", region.name}, {"html", std::move(html)}};
   }
 
-  void sendUpdate(Json patches) {
-    if (patches.empty() && effects_.empty()) return;
+  void sendUpdate(Json patches, Json rows) {
+    Json flags = changedFlags();
+    if (patches.empty() && rows.empty() && flags.is_null() && effects_.empty()) return;
     Json effects = Json::array();
     for (Json& effect : effects_) effects.push_back(std::move(effect));
     effects_.clear();
-    send_(dumpCompact(Json{{"patches", std::move(patches)}, {"effects", std::move(effects)}}));
+    Json message{{"patches", std::move(patches)}, {"rows", std::move(rows)}};
+    if (!flags.is_null()) message["flags"] = std::move(flags);
+    message["effects"] = std::move(effects);
+    send_(dumpCompact(message));
   }
 
   SessionPorts ports_;
@@ -192,6 +224,8 @@ class Session::Impl final : public UiEffects {
   std::map<std::uint64_t, std::function<void(bool)>> pending_;
   std::uint64_t nextQuestionId_ = 1;
   std::map<std::string_view, std::string> remembered_;
+  std::map<std::string_view, HeldRows> heldRows_;
+  Json sentFlags_;
   bool ready_ = false;
   bool started_ = false;
   bool flushPosted_ = false;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "views/html.hpp"
+#include "views/row_list.hpp"
 #include "workspace/fields.hpp"
 
 namespace tessellon {
@@ -27,11 +28,13 @@ struct ViewContext {
 // A part of the page that is drawn as a whole and replaced as a whole. Its element carries
 // data-region="name". `reads` lists the fields its own markup shows; a region inside another is
 // drawn again with its parent, so the parent's `reads` leave out what only the inner one shows.
+// Its row lists travel apart: it always draws their containers, empty.
 struct Region {
   std::string_view name;
   std::string_view parent;
   FieldSet reads;
   Html (*render)(const ViewContext&);
+  std::span<const RowList> rowLists = {};
 };
 
 // Every region, each parent before the regions inside it; the first is the whole frame.

@@ -59,7 +59,9 @@ TEST(GlibScheduler, TimersFireInOrderAndCancelledOnesNever) {
   repeating = scheduler.startRepeating(5ms, [&] {
     if (++ticks == 3) scheduler.cancel(repeating);  // a timer may cancel itself
   });
-  testing::runMainLoopUntil([] { return false; }, 80ms);
+  // Waits for what must fire, however loaded the machine, then a little longer for what must not.
+  testing::runMainLoopUntil([&] { return fired.size() == 2 && ticks >= 3; }, 10s);
+  testing::runMainLoopUntil([] { return false; }, 30ms);
   EXPECT_EQ(fired, (std::vector<int>{1, 2}));
   EXPECT_EQ(ticks, 3);
 }

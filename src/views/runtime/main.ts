@@ -1,8 +1,10 @@
 import { desktopTransport, findDesktopHandler } from "./desktop_transport";
 import { runEffects } from "./effects";
 import { listenForEvents } from "./events";
+import { setFlags } from "./flags";
 import { applyPatches } from "./patches";
 import { readAppMessage } from "./protocol";
+import { applyRowOperations } from "./rows";
 import { SendQueue } from "./send_queue";
 import { webTransport } from "./web_transport";
 
@@ -18,6 +20,8 @@ function start(): void {
       const message = readAppMessage(text);
       if (!message) return;
       applyPatches(message.patches);
+      applyRowOperations(message.rows);
+      if (message.flags) setFlags(message.flags);
       runEffects(message.effects, (answer) => queue.send(answer));
     },
     () => queue.send({ type: "ready" }),

@@ -1,4 +1,6 @@
 import { Idiomorph } from "idiomorph";
+import { applyFlagsWithin } from "./flags";
+import { focusHoldsTypedText } from "./focus_text";
 import type { Patch } from "./protocol";
 
 const kShellRegion = "app";
@@ -7,13 +9,9 @@ function findRegion(name: string): Element | null {
   return document.querySelector(`[data-region="${CSS.escape(name)}"]`);
 }
 
-// The focused field keeps its text and caret while the user types: the app's copy of a value
-// may lag behind keystrokes still in flight. Only text fields qualify, because idiomorph also
-// leaves the children of the focused element alone: a focused button or selector must still
-// take its new label.
-function focusHoldsTypedText(): boolean {
-  const focused = document.activeElement;
-  return focused instanceof HTMLTextAreaElement || focused instanceof HTMLInputElement;
+// A row list's container is drawn empty by its region; its rows arrive on their own.
+function keepsRows(node: Node): boolean {
+  return node instanceof Element && node.hasAttribute("data-rows");
 }
 
 function applyPatch(patch: Patch): void {
@@ -22,11 +20,17 @@ function applyPatch(patch: Patch): void {
     Idiomorph.morph(target, patch.html, {
       morphStyle: "outerHTML",
       ignoreActiveValue: focusHoldsTypedText(),
+      callbacks: { beforeNodeMorphed: (node: Node) => !keepsRows(node) },
     });
+    const drawn = findRegion(patch.region);
+    if (drawn) applyFlagsWithin(drawn);
     return;
   }
   const root = document.getElementById("root");
-  if (patch.region === kShellRegion && root) root.innerHTML = patch.html;
+  if (patch.region === kShellRegion && root) {
+    root.innerHTML = patch.html;
+    applyFlagsWithin(root);
+  }
 }
 
 export function applyPatches(patches: readonly Patch[]): void {

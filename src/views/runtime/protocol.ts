@@ -12,8 +12,25 @@ export type Effect =
   | { kind: "reveal"; target: string }
   | { kind: "document"; lang: string; title: string };
 
+// Operations on one keyed list, applied in order: removals, then puts. A put carries the row's
+// markup when it is new or drawn differently, and `before` (the key it now stands before, null
+// for the end) when it is new or moved.
+export interface RowPut {
+  key: string;
+  html?: string;
+  before?: string | null;
+}
+
+export interface RowOperations {
+  list: string;
+  remove: string[];
+  put: RowPut[];
+}
+
 export interface AppMessage {
   patches: Patch[];
+  rows: RowOperations[];
+  flags: Record<string, boolean> | null;
   effects: Effect[];
 }
 
@@ -33,6 +50,33 @@ function isPatch(value: unknown): value is Patch {
   return isObject(value) && typeof value.region === "string" && typeof value.html === "string";
 }
 
+function isRowPut(value: unknown): value is RowPut {
+  return (
+    isObject(value) &&
+    typeof value.key === "string" &&
+    (value.html === undefined || typeof value.html === "string") &&
+    (value.before === undefined || value.before === null || typeof value.before === "string")
+  );
+}
+
+function isRowOperations(value: unknown): value is RowOperations {
+  return (
+    isObject(value) &&
+    typeof value.list === "string" &&
+    Array.isArray(value.remove) &&
+    value.remove.every((key) => typeof key === "string") &&
+    Array.isArray(value.put) &&
+    value.put.every(isRowPut)
+  );
+}
+
+function readFlags(value: unknown): Record<string, boolean> | null {
+  if (!isObject(value)) return null;
+  const flags: Record<string, boolean> = {};
+  for (const [name, on] of Object.entries(value)) if (typeof on === "boolean") flags[name] = on;
+  return flags;
+}
+
 function isEffect(value: unknown): value is Effect {
   return isObject(value) && typeof value.kind === "string";
 }
@@ -47,8 +91,9 @@ export function readAppMessage(text: string): AppMessage | null {
   }
   if (!isObject(parsed)) return null;
   const patches = Array.isArray(parsed.patches) ? parsed.patches.filter(isPatch) : [];
+  const rows = Array.isArray(parsed.rows) ? parsed.rows.filter(isRowOperations) : [];
   const effects = Array.isArray(parsed.effects) ? parsed.effects.filter(isEffect) : [];
-  return { patches, effects };
+  return { patches, rows, flags: readFlags(parsed.flags), effects };
 }
 
 // data-args holds a JSON object; anything else counts as no arguments.

@@ -1,0 +1,105 @@
+#include "session/held_rows.hpp"
+
+#include <algorithm>
+
+namespace tessellon {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<std::string> keysOf(const RowSet& rows) {
+  std::unordered_map<std::string_view, std::size_t> seen;
+  std::vector<std::string> keys;
+  keys.reserve(rows.size());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const std::string_view id = rows.id(row);
+    keys.push_back(rowKey(id, ++seen[id]));
+  }
+  return keys;
+}
+
+// Marks the rows that keep their place: the longest run of rows whose old positions increase.
+// Every other row that the page already holds is moved.
+std::vector<bool> rowsInPlace(const std::vector<std::ptrdiff_t>& oldPositions) {
+  std::vector<std::size_t> tails;  // for each run length, the row ending the best run so far
+  std::vector<std::ptrdiff_t> previous(oldPositions.size(), -1);
+  for (std::size_t row = 0; row < oldPositions.size(); ++row) {
+    if (oldPositions[row] < 0) continue;
+    auto slot = std::lower_bound(tails.begin(), tails.end(), oldPositions[row],
+                                 [&](std::size_t tail, std::ptrdiff_t position) {
+                                   return oldPositions[tail] < position;
+                                 });
+    if (slot != tails.begin()) previous[row] = static_cast<std::ptrdiff_t>(*(slot - 1));
+    if (slot == tails.end()) {
+      tails.push_back(row);
+    } else {
+      *slot = row;
+    }
+  }
+  std::vector<bool> inPlace(oldPositions.size(), false);
+  for (auto row = tails.empty() ? -1 : static_cast<std::ptrdiff_t>(tails.back()); row >= 0;
+       row = previous[static_cast<std::size_t>(row)]) {
+    inPlace[static_cast<std::size_t>(row)] = true;
+  }
+  return inPlace;
+}
+
+}  // namespace
+
+std::string rowKey(std::string_view id, std::size_t occurrence) {
+  std::string key = std::to_string(occurrence);
+  key += ':';
+  key += id;
+  return key;
+}
+
+std::optional<Json> HeldRows::update(std::string_view list, const RowSet& rows, bool redrawAll) {
+  std::vector<std::string> keys = keysOf(rows);
+
+  std::unordered_map<std::string_view, std::ptrdiff_t> oldPosition;
+  oldPosition.reserve(keys_.size());
+  for (std::size_t position = 0; position < keys_.size(); ++position) {
+    oldPosition.emplace(keys_[position], static_cast<std::ptrdiff_t>(position));
+  }
+  std::vector<std::ptrdiff_t> positions(keys.size(), -1);
+  for (std::size_t row = 0; row < keys.size(); ++row) {
+    if (auto found = oldPosition.find(keys[row]); found != oldPosition.end()) {
+      positions[row] = found->second;
+      oldPosition.erase(found);
+    }
+  }
+
+  Json removed = Json::array();
+  for (const auto& [key, position] : oldPosition) {
+    removed.push_back(key);
+    shown_.erase(std::string(key));
+  }
+
+  const std::vector<bool> inPlace = rowsInPlace(positions);
+  Json puts = Json::array();
+  for (std::size_t row = keys.size(); row-- > 0;) {
+    const std::string& key = keys[row];
+    auto shown = shown_.find(key);
+    const bool drawn =
+        redrawAll || shown == shown_.end() || !rows.drawsAs(row, shown->second);
+    if (!drawn && inPlace[row]) continue;
+    Json put{{"key", key}};
+    if (drawn) {
+      put["html"] = rows.render(row, key).str();
+      shown_[key] = rows.snapshot(row);
+    }
+    if (!inPlace[row]) put["before"] = row + 1 < keys.size() ? Json(keys[row + 1]) : Json(nullptr);
+    puts.push_back(std::move(put));
+  }
+  keys_ = std::move(keys);
+
+  if (removed.empty() && puts.empty()) return std::nullopt;
+  return Json{{"list", list}, {"remove", std::move(removed)}, {"put", std::move(puts)}};
+}
+
+void HeldRows::clear() {
+  keys_.clear();
+  shown_.clear();
+}
+
+}  // namespace tessellon

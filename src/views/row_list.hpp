@@ -1,0 +1,71 @@
+#pragma once
+
+#include <any>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "views/html.hpp"
+#include "workspace/fields.hpp"
+
+namespace tessellon {
+
+struct ViewContext;
+
+// One drawing of a keyed list: its rows in order and, for each, what it shows. The session keeps
+// a snapshot of each row it sent, so that it draws again only the rows whose snapshot changed.
+class RowSet {
+ public:
+  virtual ~RowSet() = default;
+  virtual std::size_t size() const = 0;
+  // The record's id; rows that share one are told apart by their occurrence (rowKey).
+  virtual std::string_view id(std::size_t row) const = 0;
+  virtual std::any snapshot(std::size_t row) const = 0;
+  // True when `row` would still be drawn as it was when `snapshot` was taken.
+  virtual bool drawsAs(std::size_t row, const std::any& snapshot) const = 0;
+  // The row's element, which carries data-key="key".
+  virtual Html render(std::size_t row, std::string_view key) const = 0;
+};
+
+// A list of rows that travels row by row instead of with its region: the region draws the list's
+// container (the element with id `container`) empty, and the page keeps the rows inside it.
+struct RowList {
+  std::string_view container;
+  // The fields that decide which rows are listed and in which order.
+  FieldSet reads;
+  // The fields every row's markup reads besides its own record: when one changes, all rows are
+  // drawn again.
+  FieldSet drawnWith;
+  std::unique_ptr<RowSet> (*rows)(const ViewContext&);
+};
+
+// Rows that each show one record, drawn by `render` from the record and the context alone.
+template <typename Record>
+class RecordRowSet final : public RowSet {
+ public:
+  using Records = std::vector<std::reference_wrapper<const Record>>;
+  using Render = Html (*)(const ViewContext&, const Record&, std::string_view key);
+
+  RecordRowSet(const ViewContext& context, const Records& records, Render render)
+      : context_(context), records_(records), render_(render) {}
+
+  std::size_t size() const override { return records_.size(); }
+  std::string_view id(std::size_t row) const override { return records_[row].get().id; }
+  std::any snapshot(std::size_t row) const override { return records_[row].get(); }
+  bool drawsAs(std::size_t row, const std::any& snapshot) const override {
+    const Record* shown = std::any_cast<Record>(&snapshot);
+    return shown != nullptr && *shown == records_[row].get();
+  }
+  Html render(std::size_t row, std::string_view key) const override {
+    return render_(context_, records_[row].get(), key);
+  }
+
+ private:
+  const ViewContext& context_;
+  const Records& records_;
+  Render render_;
+};
+
+}  // namespace tessellon

@@ -1,0 +1,156 @@
+#include "session/held_rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessellon {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Rows of (id, text); a row's markup shows its key and text.
+class TextRows final : public RowSet {
+ public:
+  explicit TextRows(std::vector<std::pair<std::string, std::string>> rows)
+      : rows_(std::move(rows)) {}
+  std::size_t size() const override { return rows_.size(); }
+  std::string_view id(std::size_t row) const override { return rows_[row].first; }
+  std::any snapshot(std::size_t row) const override { return rows_[row].second; }
+  bool drawsAs(std::size_t row, const std::any& shown) const override {
+    return std::any_cast<std::string>(shown) == rows_[row].second;
+  }
+  Html render(std::size_t row, std::string_view key) const override {
+    Html html;
+    html.element("tr", {{"data-key", key}}, rows_[row].second);
+    return html;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> rows_;
+};
+
+// The page's side: a list of (key, markup) changed as the runtime changes it.
+using PageRows = std::vector<std::pair<std::string, std::string>>;
+
+void applyTo(PageRows& page, const Json& operations) {
+  for (const Json& key : operations["remove"]) {
+    std::erase_if(page, [&](const auto& row) { return row.first == key; });
+  }
+  for (const Json& put : operations["put"]) {
+    auto row = std::find_if(page.begin(), page.end(),
+                            [&](const auto& held) { return held.first == put["key"]; });
+    std::pair<std::string, std::string> element{put["key"], ""};
+    if (row != page.end()) element = *row;
+    if (put.contains("html")) element.second = put["html"];
+    if (!put.contains("before")) {
+      ASSERT_NE(row, page.end()) << "a row that stays put must already be there";
+      *row = element;
+      continue;
+    }
+    if (row != page.end()) page.erase(row);
+    auto next = put["before"].is_null()
+                    ? page.end()
+                    : std::find_if(page.begin(), page.end(), [&](const auto& held) {
+                        return held.first == put["before"];
+                      });
+    ASSERT_TRUE(put["before"].is_null() || next != page.end()) << "before names a held row";
+    page.insert(next, element);
+  }
+}
+
+PageRows expectedPage(const TextRows& rows) {
+  PageRows page;
+  std::vector<std::string> seen;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    seen.emplace_back(rows.id(row));
+    const auto occurrence = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), seen.back()));
+    const std::string key = rowKey(rows.id(row), occurrence);
+    page.emplace_back(key, rows.render(row, key).str());
+  }
+  return page;
+}
+
+TEST(HeldRowsTest, KeysTellSharedIdsApartWhateverTextTheIdHolds) {
+  EXPECT_EQ(rowKey("task_a", 1), "1:task_a");
+  EXPECT_EQ(rowKey("task_a", 2), "2:task_a");
+  EXPECT_NE(rowKey("2:a", 1), rowKey("a", 2));
+  EXPECT_EQ(rowKey("", 1), "1:");
+}
+
+TEST(HeldRowsTest, SendsOnlyWhatChanged) {
+  HeldRows held;
+  const TextRows first{{{"a", "A"}, {"b", "B"}, {"c", "C"}}};
+  EXPECT_EQ(*held.update("list", first, false), Json::parse(R"({"list":"list","remove":[],"put":[
+      {"key":"1:c","html":"<tr data-key=\"1:c\">C</tr>","before":null},
+      {"key":"1:b","html":"<tr data-key=\"1:b\">B</tr>","before":"1:c"},
+      {"key":"1:a","html":"<tr data-key=\"1:a\">A</tr>","before":"1:b"}]})"));
+  EXPECT_FALSE(held.update("list", first, false).has_value());
+
+  // One record changed: that row alone, drawn in place.
+  EXPECT_EQ(*held.update("list", TextRows{{{"a", "A"}, {"b", "B2"}, {"c", "C"}}}, false),
+            Json::parse(R"({"list":"list","remove":[],"put":[
+                {"key":"1:b","html":"<tr data-key=\"1:b\">B2</tr>"}]})"));
+  // One row moved to the front: a move without markup; one removed.
+  EXPECT_EQ(*held.update("list", TextRows{{{"c", "C"}, {"a", "A"}}}, false),
+            Json::parse(R"({"list":"list","remove":["1:b"],"put":[
+                {"key":"1:c","before":"1:a"}]})"));
+  // Everything drawn again, nothing moved.
+  const Json redrawn = *held.update("list", TextRows{{{"c", "C"}, {"a", "A"}}}, true);
+  EXPECT_EQ(redrawn["put"].size(), 2u);
+  for (const Json& put : redrawn["put"]) EXPECT_FALSE(put.contains("before"));
+}
+
+TEST(HeldRowsTest, ClearedRowsAreSentWholeAgain) {
+  HeldRows held;
+  const TextRows rows{{{"a", "A"}}};
+  held.update("list", rows, false);
+  held.clear();
+  ASSERT_TRUE(held.update("list", rows, false).has_value());
+}
+
+// Random edits (insert, remove, change, move, duplicate ids) applied through the operations
+// always leave the page holding exactly the new rows in order.
+TEST(HeldRowsTest, OperationsAlwaysBringThePageToTheNewRows) {
+  std::mt19937 random(20261215);
+  HeldRows held;
+  PageRows page;
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int round = 0; round < 400; ++round) {
+    const int edits = std::uniform_int_distribution<int>(1, 6)(random);
+    for (int edit = 0; edit < edits; ++edit) {
+      const auto pick = [&] {
+        return std::uniform_int_distribution<std::size_t>(0, rows.size() - 1)(random);
+      };
+      switch (std::uniform_int_distribution<int>(0, rows.empty() ? 0 : 3)(random)) {
+        case 0: {
+          const std::size_t at = rows.empty() ? 0 : pick();
+          rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at),
+                      {"id" + std::to_string(random() % 30), std::to_string(random() % 5)});
+          break;
+        }
+        case 1:
+          rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(pick()));
+          break;
+        case 2:
+          rows[pick()].second = std::to_string(random() % 5);
+          break;
+        case 3:
+          std::swap(rows[pick()], rows[pick()]);
+          break;
+      }
+    }
+    const TextRows drawing{rows};
+    if (auto operations = held.update("list", drawing, round % 50 == 0)) {
+      applyTo(page, *operations);
+    }
+    ASSERT_EQ(page, expectedPage(drawing)) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace tessellon
