@@ -4,6 +4,7 @@
 
 #include "views/dialog_views.hpp"
 #include "views/frame_views.hpp"
+#include "views/table_views.hpp"
 
 namespace tessellon {
 namespace {
@@ -14,7 +15,12 @@ constexpr std::array kRegions{
     Region{"sidebar", "app", field::language | field::view | field::tasks | field::notes,
            renderSidebar},
     Region{"clock", "sidebar", field::language | kClockField, renderClock},
-    Region{"workspace", "app", field::language | field::view, renderWorkspacePanel},
+    // The header shows the sort and, by view, is drawn or not; each pane marks itself active.
+    Region{"workspace", "app", field::language | field::view | field::sort, renderWorkspacePanel},
+    Region{"task-pane", "workspace",
+           field::view | inputs::tasks | inputs::optionLists | field::aiBusy, renderTaskPane},
+    Region{"note-pane", "workspace", field::view | field::language | inputs::notes,
+           renderNotePane},
     Region{"assistant", "app",
            field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
                field::aiStatus | field::aiOutput | field::aiBusy,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -253,6 +254,50 @@ TEST_F(SessionTest, ExportWritesTheBackupAndADeclinedImportChangesNothing) {
   receive(Json{{"type", "answer"}, {"id", question}, {"value", false}}.dump());
   EXPECT_TRUE(sent_.empty());
   EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
+}
+
+TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) {
+  ready();
+  const std::string backup =
+      R"({"tasks":[{"id":"task_1","title":"Write","status":"In Progress"},)"
+      R"({"id":"task_1","title":"Twin"}],"notes":[{"id":"note_1","content":"a\n b"}],)"
+      R"("language":"en","aiKeys":{"openai":"sk-1"}})";
+  command("importPersistedData", {{"name", "backup.json"}, {"text", backup}});
+  const auto question = sent_.back()["effects"][0]["id"].get<std::uint64_t>();
+  receive(Json{{"type", "answer"}, {"id", question}, {"value", true}}.dump());
+  scheduler_.advance(0ms);
+  const auto notSent = [this](std::initializer_list<const char*> regions) {
+    const std::vector<std::string> sent = patchedRegions();
+    for (const char* region : regions) {
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), region), 0) << region;
+    }
+  };
+
+  sent_.clear();
+  command("toggleTaskDone", {{"id", "task_1"}, {"value", "on"}, {"checked", true}});
+  EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"sidebar", "task-pane"}));
+  const std::string pane = lastHtml("task-pane");
+  EXPECT_NE(pane.find(R"(<tr class="task-row priority-medium done-row" data-key="task_1")"),
+            std::string::npos);
+  EXPECT_NE(pane.find(R"(data-key="task_1#2" data-args="{&quot;id&quot;:&quot;task_1&quot;}")"),
+            std::string::npos);
+
+  for (const auto& [name, args] : std::initializer_list<std::pair<const char*, Json>>{
+           {"setTaskModalOpen", {{"open", true}}},
+           {"setTaskDraft", {{"field", "title"}, {"value", "typed"}}},
+           {"setNoteDraft", {{"field", "content"}, {"value", "typed"}}},
+           {"setFilterModalOpen", {{"open", true}}},
+       }) {
+    sent_.clear();
+    EXPECT_EQ(command(name, args)["ok"], true) << name;
+    notSent({"workspace", "task-pane", "note-pane"});
+  }
+
+  sent_.clear();
+  command("runAINextStep", {{"id", "task_1"}});
+  EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"task-pane", "assistant"}));
+  EXPECT_NE(lastHtml("task-pane").find(R"(data-on-click="runAINextStep" disabled)"),
+            std::string::npos);
 }
 
 TEST_F(SessionTest, TheClockTimerStopsWithTheSession) {

@@ -1,0 +1,58 @@
+#include <array>
+#include <string>
+
+#include "views/row_keys.hpp"
+#include "views/table_parts.hpp"
+#include "views/table_views.hpp"
+#include "workspace/note_preview.hpp"
+#include "workspace/workspace_view_model.hpp"
+
+namespace tessellon {
+namespace {
+
+constexpr std::array<std::string_view, 4> kColumns{"title", "tag", "content", "actions"};
+
+}  // namespace
+
+Html renderNoteRow(const ViewContext& context, const Note& note, std::string_view key) {
+  const WorkspaceViewModel& vm = context.vm;
+  Html html;
+  html.open("tr", {{"data-key", key}, {"data-args", rowArgs(note.id)}})
+      .element("td", {}, shownOrPlaceholder(vm, note.title))
+      .element("td", {}, shownOrPlaceholder(vm, note.tag))
+      .open("td", {{"class", "note-content-cell"}, {"title", shownOrPlaceholder(vm, note.content)}})
+      .element("div", {{"class", "note-content-preview"}},
+               shownOrPlaceholder(vm, notePreview(note.content)))
+      .close("td")
+      .open("td", {{"class", "actions-cell"}})
+      .open("div", {{"class", "row-actions note-row-actions"}})
+      .element("button",
+               {{"type", "button"}, {"class", "btn btn-soft"}, {"data-on-click", "openNoteViewer"}},
+               vm.tt("noteReadShort"))
+      // The row gives the id; the button adds the mode the viewer opens in.
+      .element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft"},
+                {"data-on-click", "openNoteViewer"},
+                {"data-args", R"({"mode":"edit"})"}},
+               vm.tt("edit"))
+      .element("button",
+               {{"type", "button"}, {"class", "btn btn-danger"}, {"data-on-click", "deleteNote"}},
+               vm.tt("delete"))
+      .close("div")
+      .close("td")
+      .close("tr");
+  return html;
+}
+
+Html renderNotePane(const ViewContext& context) {
+  const NoteRefs& notes = context.vm.notes();
+  RowKeys keys;
+  Html rows;
+  for (const Note& note : notes) rows.append(renderNoteRow(context, note, keys.next(note.id)));
+  return renderTablePane(context,
+                         {"note-pane", ViewId::notes, "note-table", kColumns, "noNote"}, rows,
+                         notes.empty());
+}
+
+}  // namespace tessellon
