@@ -200,6 +200,29 @@ const std::array kCommands{
               vm.setFilterModalOpen(flag(args, "open"));
               return true;
             }},
+    // The closing of a dialog by its backdrop takes no arguments: the controls inside the
+    // backdrop would inherit them.
+    Command{"closeTaskEditor",
+            {},
+            false,
+            [](WorkspaceViewModel& vm, const Json&) {
+              vm.setTaskModalOpen(false);
+              return true;
+            }},
+    Command{"closeNoteEditor",
+            {},
+            false,
+            [](WorkspaceViewModel& vm, const Json&) {
+              vm.setNoteModalOpen(false);
+              return true;
+            }},
+    Command{"closeFilterDialog",
+            {},
+            false,
+            [](WorkspaceViewModel& vm, const Json&) {
+              vm.setFilterModalOpen(false);
+              return true;
+            }},
     Command{"setTaskDraft",
             {{"draft", Kind::taskDraft}},
             false,

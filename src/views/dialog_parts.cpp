@@ -30,7 +30,6 @@ Html openDialog(const DialogFrame& frame, const Html& body) {
   html.open("div", {{"class", "dialog-slot"}, {"data-region", frame.region}})
       .open("div", {{"class", "modal open"},
                     {"data-on-click", frame.onClose},
-                    {"data-args", frame.closeArgs, !frame.closeArgs.empty()},
                     Attr::boolean("data-self-only", true)})
       .open("div", {{"class", frame.wide ? "modal-content note-viewer-content" : "modal-content"},
                     {"role", "dialog"},
@@ -41,8 +40,7 @@ Html openDialog(const DialogFrame& frame, const Html& body) {
                {{"type", "button"},
                 {"class", "close-btn"},
                 {"aria-label", frame.closeLabel},
-                {"data-on-click", frame.onClose},
-                {"data-args", frame.closeArgs, !frame.closeArgs.empty()}},
+                {"data-on-click", frame.onClose}},
                "x")
       .element("h2", {{"id", frame.titleId}}, frame.title)
       .append(body)

@@ -16,8 +16,9 @@ struct DialogFrame {
   std::string_view titleId;
   std::string title;
   std::string closeLabel;      // the accessible name of the "x" button
-  std::string_view onClose;    // the command that closes it, from "x" and from the backdrop
-  std::string_view closeArgs = {};  // its arguments as JSON text, empty for none
+  // The command that closes it, from "x" and from the backdrop. It takes no arguments, since
+  // the controls inside the backdrop would inherit them.
+  std::string_view onClose;
   bool wide = false;
 };
 

@@ -62,8 +62,7 @@ Html renderFilterDialog(const ViewContext& context) {
                      .titleId = "filter-modal-title",
                      .title = vm.tt("filter"),
                      .closeLabel = vm.tt("close"),
-                     .onClose = "setFilterModalOpen",
-                     .closeArgs = R"({"open":false})"},
+                     .onClose = "closeFilterDialog"},
                     body);
 }
 

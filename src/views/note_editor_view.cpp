@@ -58,8 +58,7 @@ Html renderNoteEditor(const ViewContext& context) {
                      .titleId = "note-modal-title",
                      .title = vm.tt(vm.editingNoteId() ? "noteModalEdit" : "noteModalAdd"),
                      .closeLabel = vm.tt("close"),
-                     .onClose = "setNoteModalOpen",
-                     .closeArgs = R"({"open":false})"},
+                     .onClose = "closeNoteEditor"},
                     body);
 }
 

@@ -64,8 +64,7 @@ Html renderTaskEditor(const ViewContext& context) {
                      .titleId = "task-modal-title",
                      .title = vm.tt(adding ? "taskModalAdd" : "taskModalEdit"),
                      .closeLabel = vm.tt("close"),
-                     .onClose = "setTaskModalOpen",
-                     .closeArgs = R"({"open":false})"},
+                     .onClose = "closeTaskEditor"},
                     body);
 }
 
