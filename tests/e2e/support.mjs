@@ -163,3 +163,8 @@ export function postFromPage(page, session, body) {
     { session, body },
   );
 }
+
+// Resolves once `check()` holds, for what the test itself collects (alerts answered, requests).
+export async function until(check) {
+  while (!check()) await new Promise((resolve) => setTimeout(resolve, 20));
+}

@@ -1,13 +1,9 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { answerDialogs, importRecords } from "./records.mjs";
-import { openWorkspace } from "./support.mjs";
+import { openWorkspace, until } from "./support.mjs";
 
 const kEditor = '[data-region="task-editor"]';
-
-async function until(check) {
-  while (!check()) await new Promise((resolve) => setTimeout(resolve, 20));
-}
 
 // The editor's fields as the page shows them, in order.
 function editorFields(page) {
