@@ -15,6 +15,11 @@ function dialogKey(dialog: HTMLElement): string {
   return dialog.getAttribute("aria-labelledby") ?? "";
 }
 
+// A dialog that changes its title shows another face of itself (a note read, then edited).
+function dialogTitle(dialog: HTMLElement): string {
+  return document.getElementById(dialogKey(dialog))?.textContent ?? "";
+}
+
 function isUsable(element: HTMLElement): boolean {
   return !element.matches(":disabled") && element.getClientRects().length > 0;
 }
@@ -64,7 +69,8 @@ export class DialogFocus {
   // The control that had focus when each open dialog appeared, by dialog.
   private readonly openers = new Map<string, HTMLElement>();
   private lastFocused: HTMLElement | null = null;
-  private openBefore = new Set<string>();
+  // The title of each dialog open before the patches, by dialog.
+  private titlesBefore = new Map<string, string>();
 
   constructor() {
     document.addEventListener("keydown", keepTabInside);
@@ -76,13 +82,15 @@ export class DialogFocus {
   }
 
   beforePatches(): void {
-    this.openBefore = new Set(openDialogs().map(dialogKey));
+    this.titlesBefore = new Map(
+      openDialogs().map((dialog) => [dialogKey(dialog), dialogTitle(dialog)]),
+    );
   }
 
   afterPatches(): void {
     const dialogs = openDialogs();
     const openNow = new Set(dialogs.map(dialogKey));
-    const opened = dialogs.filter((dialog) => !this.openBefore.has(dialogKey(dialog)));
+    const opened = dialogs.filter((dialog) => !this.titlesBefore.has(dialogKey(dialog)));
     for (const dialog of opened) {
       if (this.lastFocused && !dialog.contains(this.lastFocused)) {
         this.openers.set(dialogKey(dialog), this.lastFocused);
@@ -96,13 +104,13 @@ export class DialogFocus {
     }
 
     const top = dialogs.at(-1);
-    if (top && opened.includes(top)) {
+    // A dialog that has just opened, or now shows another face, starts at its first field.
+    if (top && this.titlesBefore.get(dialogKey(top)) !== dialogTitle(top)) {
       focusFirstField(top);
     } else if (returnTo?.isConnected && (!top || top.contains(returnTo))) {
       returnTo.focus();
     } else if (top && !top.contains(document.activeElement)) {
-      // Focus was lost inside the dialog (its control went away, as when a viewer changes mode)
-      // or left behind below it.
+      // Focus was lost inside the dialog (its control went away) or left behind below it.
       focusFirstField(top);
     }
   }
