@@ -15,6 +15,31 @@ Html label(std::string_view forId, const std::string& text) {
   return html;
 }
 
+struct TextFieldSpec {
+  std::string_view id;
+  std::string label;
+  FieldBinding binding;
+  std::string_view value;
+  std::string_view maxLength = {};  // in UTF-16 units, as the page counts; empty for none
+  std::string placeholder = {};
+  bool required = false;
+};
+
+Html textField(const TextFieldSpec& spec) {
+  const std::string args = fieldArgs(spec.binding.field);
+  Html html = label(spec.id, spec.label);
+  html.empty("input", {{"id", spec.id},
+                       {"type", "text"},
+                       {"autocomplete", "off"},
+                       {"maxlength", spec.maxLength, !spec.maxLength.empty()},
+                       {"placeholder", spec.placeholder, !spec.placeholder.empty()},
+                       Attr::boolean("required", spec.required),
+                       {"value", spec.value},
+                       {"data-on-input", spec.binding.command},
+                       {"data-args", args}});
+  return html;
+}
+
 }  // namespace
 
 Html closedDialog(std::string_view region) {
@@ -50,18 +75,22 @@ Html openDialog(const DialogFrame& frame, const Html& body) {
   return html;
 }
 
-Html textField(const TextFieldSpec& spec) {
-  const std::string args = fieldArgs(spec.binding.field);
-  Html html = label(spec.id, spec.label);
-  html.empty("input", {{"id", spec.id},
-                       {"type", "text"},
-                       {"autocomplete", "off"},
-                       {"maxlength", spec.maxLength, !spec.maxLength.empty()},
-                       {"placeholder", spec.placeholder, !spec.placeholder.empty()},
-                       Attr::boolean("required", spec.required),
-                       {"value", spec.value},
-                       {"data-on-input", spec.binding.command},
-                       {"data-args", args}});
+Html titleAndTagFields(const TitleAndTagSpec& spec) {
+  const std::string titleId = std::string(spec.idPrefix) + "-title";
+  const std::string tagId = std::string(spec.idPrefix) + "-tag";
+  Html html;
+  html.append(textField({.id = titleId,
+                         .label = spec.titleLabel,
+                         .binding = {spec.command, "title"},
+                         .value = spec.title,
+                         .maxLength = "120",
+                         .required = spec.titleRequired}))
+      .append(textField({.id = tagId,
+                         .label = spec.tagLabel,
+                         .binding = {spec.command, "tag"},
+                         .value = spec.tag,
+                         .maxLength = "80",
+                         .placeholder = spec.tagPlaceholder}));
   return html;
 }
 

@@ -32,16 +32,19 @@ struct FieldBinding {
   std::string_view field;
 };
 
-struct TextFieldSpec {
-  std::string_view id;
-  std::string label;
-  FieldBinding binding;
-  std::string_view value;
-  std::string_view maxLength = {};  // in UTF-16 units, as the page counts; empty for none
-  std::string placeholder = {};
-  bool required = false;
+// The title and tag fields every record dialog starts with: ids PREFIX-title and PREFIX-tag, and
+// the limits of 120 and 80 UTF-16 units, which stop typing but keep a longer value whole.
+struct TitleAndTagSpec {
+  std::string_view idPrefix;
+  std::string_view command;
+  std::string_view title;
+  std::string_view tag;
+  std::string titleLabel;
+  std::string tagLabel;
+  std::string tagPlaceholder = {};
+  bool titleRequired = false;
 };
-Html textField(const TextFieldSpec& spec);
+Html titleAndTagFields(const TitleAndTagSpec& spec);
 
 Html textArea(std::string_view id, const std::string& label, FieldBinding binding,
               std::string_view value, std::string_view rows);

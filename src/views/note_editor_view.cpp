@@ -36,18 +36,14 @@ Html renderNoteEditor(const ViewContext& context) {
   if (!vm.noteModalOpen()) return closedDialog(kRegion);
   const NoteDraft& draft = vm.noteDraft();
   Html body;
-  body.append(textField({.id = "note-title",
-                         .label = vm.tt("title"),
-                         .binding = {kEdit, "title"},
-                         .value = draft.title,
-                         .maxLength = "120",
-                         .required = true}))
-      .append(textField({.id = "note-tag",
-                         .label = vm.tt("tag"),
-                         .binding = {kEdit, "tag"},
-                         .value = draft.tag,
-                         .maxLength = "80",
-                         .placeholder = vm.tt("noteTagPlaceholder")}))
+  body.append(titleAndTagFields({.idPrefix = "note",
+                                 .command = kEdit,
+                                 .title = draft.title,
+                                 .tag = draft.tag,
+                                 .titleLabel = vm.tt("title"),
+                                 .tagLabel = vm.tt("tag"),
+                                 .tagPlaceholder = vm.tt("noteTagPlaceholder"),
+                                 .titleRequired = true}))
       .append(textArea("note-content", vm.tt("content"), {kEdit, "content"}, draft.content, "8"))
       .append(actions(vm))
       .append(feedbackLine(vm.noteActionStatus()))

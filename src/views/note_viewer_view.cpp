@@ -35,16 +35,12 @@ Html editBody(const WorkspaceViewModel& vm) {
   const NoteDraft& draft = vm.noteViewerDraft();
   Html html;
   html.open("div", {{"class", "note-viewer-edit"}})
-      .append(textField({.id = "viewer-note-title",
-                         .label = vm.tt("title"),
-                         .binding = {kEdit, "title"},
-                         .value = draft.title,
-                         .maxLength = "120"}))
-      .append(textField({.id = "viewer-note-tag",
-                         .label = vm.tt("tag"),
-                         .binding = {kEdit, "tag"},
-                         .value = draft.tag,
-                         .maxLength = "80"}))
+      .append(titleAndTagFields({.idPrefix = "viewer-note",
+                                 .command = kEdit,
+                                 .title = draft.title,
+                                 .tag = draft.tag,
+                                 .titleLabel = vm.tt("title"),
+                                 .tagLabel = vm.tt("tag")}))
       .append(textArea("viewer-note-content", vm.tt("content"), {kEdit, "content"}, draft.content,
                        "16"))
       .close("div");

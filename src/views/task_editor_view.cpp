@@ -35,18 +35,14 @@ Html renderTaskEditor(const ViewContext& context) {
   const TaskDraft& draft = vm.taskDraft();
   const bool adding = !vm.editingTaskId();
   Html body;
-  body.append(textField({.id = "task-title",
-                         .label = vm.tt("title"),
-                         .binding = {kEdit, "title"},
-                         .value = draft.title,
-                         .maxLength = "120",
-                         .required = true}))
-      .append(textField({.id = "task-tag",
-                         .label = vm.tt("tag"),
-                         .binding = {kEdit, "tag"},
-                         .value = draft.tag,
-                         .maxLength = "80",
-                         .placeholder = vm.tt("taskTagPlaceholder")}))
+  body.append(titleAndTagFields({.idPrefix = "task",
+                                 .command = kEdit,
+                                 .title = draft.title,
+                                 .tag = draft.tag,
+                                 .titleLabel = vm.tt("title"),
+                                 .tagLabel = vm.tt("tag"),
+                                 .tagPlaceholder = vm.tt("taskTagPlaceholder"),
+                                 .titleRequired = true}))
       .append(choiceRow(vm))
       .append(textArea("task-description", vm.tt("description"), {kEdit, "description"},
                        draft.description, "6"));
