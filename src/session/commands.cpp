@@ -200,8 +200,8 @@ const std::array kCommands{
               vm.setFilterModalOpen(flag(args, "open"));
               return true;
             }},
-    // The closing of a dialog by its backdrop takes no arguments: the controls inside the
-    // backdrop would inherit them.
+    // A dialog's "x" and backdrop close it without arguments, which the controls inside the
+    // backdrop would inherit.
     Command{"closeTaskEditor",
             {},
             false,

@@ -114,8 +114,7 @@ class Session::Impl final : public UiEffects {
     if (auto error = runCommand(vm_, shell_, name->get_ref<const std::string&>(), *args)) {
       return errorAnswer(*error);
     }
-    flush(vm_.takeChanges() |
-          (shell_.pendingFilters == pendingBefore ? 0 : kPendingFiltersField));
+    flush(vm_.takeChanges() | (shell_.pendingFilters == pendingBefore ? 0 : kPendingFiltersField));
     return okAnswer();
   }
 

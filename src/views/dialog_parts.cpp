@@ -1,7 +1,6 @@
 #include "views/dialog_parts.hpp"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 namespace tessellon {
@@ -98,12 +97,9 @@ Html textArea(std::string_view id, const std::string& text, FieldBinding binding
               std::string_view value, std::string_view rows) {
   const std::string args = fieldArgs(binding.field);
   Html html = label(id, text);
-  html.preformatted("textarea",
-                    {{"id", id},
-                     {"rows", rows},
-                     {"data-on-input", binding.command},
-                     {"data-args", args}},
-                    value);
+  html.preformatted(
+      "textarea",
+      {{"id", id}, {"rows", rows}, {"data-on-input", binding.command}, {"data-args", args}}, value);
   return html;
 }
 
@@ -129,8 +125,9 @@ Html selectField(std::string_view id, const std::string& text, FieldBinding bind
                  {{"value", option.value}, Attr::boolean("selected", option.value == value)},
                  option.label);
   }
-  const bool offered = std::any_of(options.begin(), options.end(),
-                                   [&](const SelectOption& option) { return option.value == value; });
+  const bool offered = std::any_of(options.begin(), options.end(), [&](const SelectOption& option) {
+    return option.value == value;
+  });
   if (!offered) html.element("option", {{"value", value}, Attr::boolean("selected", true)}, value);
   html.close("select");
   return html;

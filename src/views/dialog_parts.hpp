@@ -15,7 +15,7 @@ struct DialogFrame {
   std::string_view region;
   std::string_view titleId;
   std::string title;
-  std::string closeLabel;      // the accessible name of the "x" button
+  std::string closeLabel;  // the accessible name of the "x" button
   // The command that closes it, from "x" and from the backdrop. It takes no arguments, since
   // the controls inside the backdrop would inherit them.
   std::string_view onClose;

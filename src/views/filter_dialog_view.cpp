@@ -53,10 +53,10 @@ Html renderFilterDialog(const ViewContext& context) {
                             tagChoices(vm, vm.tagOptions().note), pending.noteTag));
   }
   body.open("div", {{"class", "modal-actions"}})
-      .append(button({.classes = "btn btn-primary",
-                      .text = vm.tt("apply"),
-                      .onClick = "applyPendingFilters"}))
-      .append(button({.classes = "btn btn-soft", .text = vm.tt("reset"), .onClick = "resetFilters"}))
+      .append(button(
+          {.classes = "btn btn-primary", .text = vm.tt("apply"), .onClick = "applyPendingFilters"}))
+      .append(
+          button({.classes = "btn btn-soft", .text = vm.tt("reset"), .onClick = "resetFilters"}))
       .close("div");
   return openDialog({.region = kRegion,
                      .titleId = "filter-modal-title",

@@ -1,8 +1,8 @@
+#include <nlohmann/json.hpp>
+
 #include "views/dialog_parts.hpp"
 #include "views/dialog_views.hpp"
 #include "workspace/workspace_view_model.hpp"
-
-#include <nlohmann/json.hpp>
 
 namespace tessellon {
 namespace {
@@ -13,7 +13,8 @@ constexpr std::string_view kEdit = "setNoteDraft";
 Html actions(const WorkspaceViewModel& vm) {
   Html html;
   html.open("div", {{"class", "modal-inline-actions"}})
-      .append(button({.classes = "btn btn-soft", .text = vm.tt("copyNote"), .onClick = "copyNoteDraft"}));
+      .append(button(
+          {.classes = "btn btn-soft", .text = vm.tt("copyNote"), .onClick = "copyNoteDraft"}));
   if (const auto& id = vm.editingNoteId()) {
     const std::string args = nlohmann::json{{"id", *id}, {"mode", "read"}}.dump();
     html.append(button({.classes = "btn btn-soft",

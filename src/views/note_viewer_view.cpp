@@ -14,8 +14,9 @@ Html toolbar(const WorkspaceViewModel& vm, bool editing) {
       .append(button(
           {.classes = "btn btn-soft", .text = vm.tt("copyNote"), .onClick = "copyNoteFromViewer"}));
   if (editing) {
-    html.append(button(
-            {.classes = "btn btn-primary", .text = vm.tt("save"), .onClick = "saveNoteViewerDraft"}))
+    html.append(button({.classes = "btn btn-primary",
+                        .text = vm.tt("save"),
+                        .onClick = "saveNoteViewerDraft"}))
         .append(button({.classes = "btn btn-soft",
                         .text = vm.tt("expandRead"),
                         .onClick = "switchNoteViewerMode",
@@ -26,7 +27,8 @@ Html toolbar(const WorkspaceViewModel& vm, bool editing) {
                         .onClick = "switchNoteViewerMode",
                         .args = R"({"mode":"edit"})"}));
   }
-  html.append(button({.classes = "btn btn-soft", .text = vm.tt("close"), .onClick = "closeNoteViewer"}))
+  html.append(
+          button({.classes = "btn btn-soft", .text = vm.tt("close"), .onClick = "closeNoteViewer"}))
       .close("div");
   return html;
 }

@@ -54,8 +54,9 @@ Html renderTaskEditor(const ViewContext& context) {
                         .disabled = vm.aiBusy()}))
         .close("div");
   }
-  body.append(button(
-      {.classes = "btn btn-primary full-width", .text = vm.tt("save"), .onClick = "saveTaskDraft"}));
+  body.append(button({.classes = "btn btn-primary full-width",
+                      .text = vm.tt("save"),
+                      .onClick = "saveTaskDraft"}));
   return openDialog({.region = kRegion,
                      .titleId = "task-modal-title",
                      .title = vm.tt(adding ? "taskModalAdd" : "taskModalEdit"),

@@ -1,7 +1,3 @@
-#include "support/memory_downloads.hpp"
-#include "support/scripted_http_client.hpp"
-#include "views/regions.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,8 +8,11 @@
 #include "support/fake_credential_store.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/manual_scheduler.hpp"
+#include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
+#include "support/scripted_http_client.hpp"
 #include "support/scripted_ui_effects.hpp"
+#include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -44,7 +43,8 @@ class RegionReadsTest : public ::testing::Test {
   std::map<std::string_view, std::string> drawAll() {
     const ViewContext context{*vm_, locale_, shell_};
     std::map<std::string_view, std::string> drawn;
-    for (const Region& region : regions().subspan(1)) drawn[region.name] = region.render(context).str();
+    for (const Region& region : regions().subspan(1))
+      drawn[region.name] = region.render(context).str();
     return drawn;
   }
 
