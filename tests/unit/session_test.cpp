@@ -301,6 +301,25 @@ TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) 
             std::string::npos);
 }
 
+TEST_F(SessionTest, ADialogIsDrawnInItsSlotAloneAndTypingInItSendsNothingElse) {
+  ready();
+  EXPECT_NE(lastHtml("app").find(R"(<div class="dialog-slot" data-region="task-editor"></div>)"),
+            std::string::npos);
+  sent_.clear();
+  command("handleAddByView");
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{"task-editor"});
+  EXPECT_NE(lastHtml("task-editor").find(R"(<h2 id="task-modal-title">新增任务</h2>)"),
+            std::string::npos);
+  sent_.clear();
+  command("setTaskDraft", {{"field", "title"}, {"value", "写"}});
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{"task-editor"});
+  EXPECT_NE(lastHtml("task-editor").find(R"(maxlength="120" required value="写")"),
+            std::string::npos);
+  sent_.clear();
+  command("closeTaskEditor");
+  EXPECT_EQ(lastHtml("task-editor"), R"(<div class="dialog-slot" data-region="task-editor"></div>)");
+}
+
 TEST_F(SessionTest, TheFilterDialogEditsACopyThatReachesTheFiltersOnlyOnApplyOrReset) {
   ready();
   command("toggleLanguage");
