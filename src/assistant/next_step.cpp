@@ -7,6 +7,7 @@
 #include "localisation/language_values.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "records/coercion.hpp"
+#include "records/text_units.hpp"
 #include "records/trim.hpp"
 
 namespace tessellon {
@@ -25,30 +26,6 @@ const Json* firstSet(const Json& value, std::initializer_list<std::string_view> 
 
 bool isListMarker(char c) {
   return c == '-' || (c >= '0' && c <= '9') || c == '.' || c == ')' || c == ' ';
-}
-
-// The byte length of the UTF-8 sequence that starts with `lead`.
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
-// The longest prefix of whole characters that fits in `units` UTF-16 code units, or the whole
-// text when it fits.
-std::string_view prefixWithinUnits(std::string_view text, std::size_t units) {
-  std::size_t at = 0;
-  std::size_t used = 0;
-  while (at < text.size()) {
-    const std::size_t length =
-        std::min(sequenceLength(static_cast<unsigned char>(text[at])), text.size() - at);
-    const std::size_t needed = length == 4 ? 2 : 1;
-    if (used + needed > units) return text.substr(0, at);
-    used += needed;
-    at += length;
-  }
-  return text;
 }
 
 }  // namespace
@@ -91,8 +68,7 @@ std::string cleanHintLine(const Json* member, std::string_view fallback) {
   std::string_view rest = line;
   while (!rest.empty() && isListMarker(rest.front())) rest.remove_prefix(1);
   if (rest.empty()) return std::string(fallback);
-  const std::string_view kept = prefixWithinUnits(rest, kMaxHintUnits);
-  return kept.size() == rest.size() ? std::string(rest) : std::string(kept) + "...";
+  return shortenToUtf16Units(rest, kMaxHintUnits);
 }
 
 }  // namespace tessellon

@@ -2,19 +2,18 @@
 
 #include <algorithm>
 
+#include "views/row_keys.hpp"
+
 namespace tessellon {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 std::vector<std::string> keysOf(const RowSet& rows) {
-  std::unordered_map<std::string_view, std::size_t> seen;
+  RowKeys keyer;
   std::vector<std::string> keys;
   keys.reserve(rows.size());
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    const std::string_view id = rows.id(row);
-    keys.push_back(rowKey(id, ++seen[id]));
-  }
+  for (std::size_t row = 0; row < rows.size(); ++row) keys.push_back(keyer.next(rows.id(row)));
   return keys;
 }
 
@@ -45,13 +44,6 @@ std::vector<bool> rowsInPlace(const std::vector<std::ptrdiff_t>& oldPositions) {
 }
 
 }  // namespace
-
-std::string rowKey(std::string_view id, std::size_t occurrence) {
-  std::string key = std::to_string(occurrence);
-  key += ':';
-  key += id;
-  return key;
-}
 
 std::optional<Json> HeldRows::update(std::string_view list, const RowSet& rows, bool redrawAll) {
   std::vector<std::string> keys = keysOf(rows);

@@ -13,11 +13,6 @@
 
 namespace tessellon {
 
-// The key of the `occurrence`-th row (from 1) whose record has `id`. Imported records may share
-// an id; the occurrence keeps their keys apart, and the number first keeps every key unique
-// whatever text the id holds.
-std::string rowKey(std::string_view id, std::size_t occurrence);
-
 // What the page holds of one keyed list.
 class HeldRows {
  public:

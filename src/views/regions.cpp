@@ -2,10 +2,16 @@
 
 #include <array>
 
+#include "views/dialog_views.hpp"
 #include "views/frame_views.hpp"
+#include "views/table_views.hpp"
 
 namespace tessellon {
 namespace {
+
+// A row shows its record and words of the current language.
+constexpr std::array kTaskRows{RowList{"task-rows", inputs::tasks, field::language, taskRows}};
+constexpr std::array kNoteRows{RowList{"note-rows", inputs::notes, field::language, noteRows}};
 
 constexpr std::array kRegions{
     Region{"app", "", 0, renderAppShell},
@@ -13,11 +19,32 @@ constexpr std::array kRegions{
     Region{"sidebar", "app", field::language | field::view | field::tasks | field::notes,
            renderSidebar},
     Region{"clock", "sidebar", field::language | kClockField, renderClock},
-    Region{"workspace", "app", field::language | field::view, renderWorkspacePanel},
+    // The header shows the sort and, by view, is drawn or not; each pane marks itself active.
+    Region{"workspace", "app", field::language | field::view | field::sort, renderWorkspacePanel},
+    Region{"task-pane", "workspace", field::view | field::language | inputs::tasks,
+           renderTaskPane, kTaskRows},
+    Region{"note-pane", "workspace", field::view | field::language | inputs::notes,
+           renderNotePane, kNoteRows},
     Region{"assistant", "app",
            field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
                field::aiStatus | field::aiOutput | field::aiBusy,
            renderAssistantPanel},
+    Region{"task-editor", "app",
+           field::language | field::taskModalOpen | field::editingTaskId | field::taskDraft |
+               field::aiBusy,
+           renderTaskEditor},
+    Region{"note-editor", "app",
+           field::language | field::noteModalOpen | field::editingNoteId | field::noteDraft |
+               field::noteActionStatus | field::aiBusy,
+           renderNoteEditor},
+    Region{"note-viewer", "app",
+           field::language | field::noteViewerOpen | field::noteViewerMode |
+               field::noteViewerDraft | field::noteActionStatus,
+           renderNoteViewer},
+    Region{"filter-dialog", "app",
+           field::language | field::filterModalOpen | field::view | inputs::tagOptions |
+               kPendingFiltersField,
+           renderFilterDialog},
 };
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include "views/frame_views.hpp"
+#include "views/table_views.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
 
 Html renderWorkspacePanel(const ViewContext& context) {
+  const ViewId view = context.vm.view();
   Html html;
-  html.open("main", {{"class", "workspace card"}, {"data-region", "workspace"}})
-      .open("div", {{"class", "workspace-header"}})
-      .element("h2", {}, context.vm.tt(viewIdText(context.vm.view())))
-      .close("div")
+  html.open("main", {{"class", "workspace card"}, {"data-region", "workspace"}});
+  if (view != ViewId::calendar) html.append(renderWorkspaceHeader(context));
+  html.append(renderTaskPane(context))
+      .append(renderNotePane(context))
+      .element("section", {{"class", view == ViewId::calendar ? "view active" : "view"}}, "")
       .close("main");
   return html;
 }

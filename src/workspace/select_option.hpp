@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tessellon {
 
@@ -11,5 +13,9 @@ struct SelectOption {
 
   bool operator==(const SelectOption&) const = default;
 };
+
+// How a stored word is shown: the label of the option of that value, or the word itself when no
+// option has it (an imported record may carry any word).
+std::string_view optionLabel(const std::vector<SelectOption>& options, std::string_view value);
 
 }  // namespace tessellon

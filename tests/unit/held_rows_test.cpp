@@ -1,5 +1,7 @@
 #include "session/held_rows.hpp"
 
+#include "views/row_keys.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,40 +67,31 @@ void applyTo(PageRows& page, const Json& operations) {
 
 PageRows expectedPage(const TextRows& rows) {
   PageRows page;
-  std::vector<std::string> seen;
+  RowKeys keys;
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    seen.emplace_back(rows.id(row));
-    const auto occurrence = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), seen.back()));
-    const std::string key = rowKey(rows.id(row), occurrence);
+    const std::string key = keys.next(rows.id(row));
     page.emplace_back(key, rows.render(row, key).str());
   }
   return page;
-}
-
-TEST(HeldRowsTest, KeysTellSharedIdsApartWhateverTextTheIdHolds) {
-  EXPECT_EQ(rowKey("task_a", 1), "1:task_a");
-  EXPECT_EQ(rowKey("task_a", 2), "2:task_a");
-  EXPECT_NE(rowKey("2:a", 1), rowKey("a", 2));
-  EXPECT_EQ(rowKey("", 1), "1:");
 }
 
 TEST(HeldRowsTest, SendsOnlyWhatChanged) {
   HeldRows held;
   const TextRows first{{{"a", "A"}, {"b", "B"}, {"c", "C"}}};
   EXPECT_EQ(*held.update("list", first, false), Json::parse(R"({"list":"list","remove":[],"put":[
-      {"key":"1:c","html":"<tr data-key=\"1:c\">C</tr>","before":null},
-      {"key":"1:b","html":"<tr data-key=\"1:b\">B</tr>","before":"1:c"},
-      {"key":"1:a","html":"<tr data-key=\"1:a\">A</tr>","before":"1:b"}]})"));
+      {"key":"c","html":"<tr data-key=\"c\">C</tr>","before":null},
+      {"key":"b","html":"<tr data-key=\"b\">B</tr>","before":"c"},
+      {"key":"a","html":"<tr data-key=\"a\">A</tr>","before":"b"}]})"));
   EXPECT_FALSE(held.update("list", first, false).has_value());
 
   // One record changed: that row alone, drawn in place.
   EXPECT_EQ(*held.update("list", TextRows{{{"a", "A"}, {"b", "B2"}, {"c", "C"}}}, false),
             Json::parse(R"({"list":"list","remove":[],"put":[
-                {"key":"1:b","html":"<tr data-key=\"1:b\">B2</tr>"}]})"));
+                {"key":"b","html":"<tr data-key=\"b\">B2</tr>"}]})"));
   // One row moved to the front: a move without markup; one removed.
   EXPECT_EQ(*held.update("list", TextRows{{{"c", "C"}, {"a", "A"}}}, false),
-            Json::parse(R"({"list":"list","remove":["1:b"],"put":[
-                {"key":"1:c","before":"1:a"}]})"));
+            Json::parse(R"({"list":"list","remove":["b"],"put":[
+                {"key":"c","before":"a"}]})"));
   // Everything drawn again, nothing moved.
   const Json redrawn = *held.update("list", TextRows{{{"c", "C"}, {"a", "A"}}}, true);
   EXPECT_EQ(redrawn["put"].size(), 2u);

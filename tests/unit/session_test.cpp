@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -253,6 +254,141 @@ TEST_F(SessionTest, ExportWritesTheBackupAndADeclinedImportChangesNothing) {
   receive(Json{{"type", "answer"}, {"id", question}, {"value", false}}.dump());
   EXPECT_TRUE(sent_.empty());
   EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
+}
+
+TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) {
+  ready();
+  const std::string backup =
+      R"({"tasks":[{"id":"task_1","title":"Write","status":"In Progress"},)"
+      R"({"id":"task_1","title":"Twin"}],"notes":[{"id":"note_1","content":"a\n b"}],)"
+      R"("language":"en","aiKeys":{"openai":"sk-1"}})";
+  command("importPersistedData", {{"name", "backup.json"}, {"text", backup}});
+  const auto question = sent_.back()["effects"][0]["id"].get<std::uint64_t>();
+  receive(Json{{"type", "answer"}, {"id", question}, {"value", true}}.dump());
+  scheduler_.advance(0ms);
+  const auto notSent = [this](std::initializer_list<const char*> regions) {
+    const std::vector<std::string> sent = patchedRegions();
+    for (const char* region : regions) {
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), region), 0) << region;
+    }
+  };
+
+  sent_.clear();
+  command("toggleTaskDone", {{"id", "task_1"}, {"value", "on"}, {"checked", true}});
+  // The counts change, and the one row drawn again in place; its twin is left alone.
+  EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"sidebar"}));
+  ASSERT_EQ(sent_.size(), 1u);
+  ASSERT_EQ(sent_[0]["rows"].size(), 1u);
+  const Json& rows = sent_[0]["rows"][0];
+  EXPECT_EQ(rows["list"], "task-rows");
+  EXPECT_EQ(rows["remove"], Json::array());
+  ASSERT_EQ(rows["put"].size(), 1u);
+  EXPECT_EQ(rows["put"][0]["key"], "task_1");
+  EXPECT_FALSE(rows["put"][0].contains("before"));
+  EXPECT_EQ(rows["put"][0]["html"].get<std::string>().rfind(
+                R"(<tr class="task-row priority-medium done-row" data-key="task_1" )"
+                R"(data-args="{&quot;id&quot;:&quot;task_1&quot;}">)", 0),
+            0u);
+
+  for (const auto& [name, args] : std::initializer_list<std::pair<const char*, Json>>{
+           {"setTaskModalOpen", {{"open", true}}},
+           {"setTaskDraft", {{"field", "title"}, {"value", "typed"}}},
+           {"setNoteDraft", {{"field", "content"}, {"value", "typed"}}},
+           {"setFilterModalOpen", {{"open", true}}},
+       }) {
+    sent_.clear();
+    EXPECT_EQ(command(name, args)["ok"], true) << name;
+    notSent({"workspace", "task-pane", "note-pane"});
+  }
+
+  sent_.clear();
+  command("runAINextStep", {{"id", "task_1"}});
+  // The task editor is still open from above, adding: its AI button is disabled too. The rows'
+  // Next buttons follow the page-wide flag: no row travels.
+  EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"assistant", "task-editor"}));
+  EXPECT_EQ(sent_.back()["rows"], Json::array());
+  EXPECT_EQ(sent_.back()["flags"], Json({{"aiBusy", true}}));
+}
+
+TEST_F(SessionTest, ADialogIsDrawnInItsSlotAloneAndTypingInItSendsNothingElse) {
+  ready();
+  EXPECT_NE(lastHtml("app").find(R"(<div class="dialog-slot" data-region="task-editor"></div>)"),
+            std::string::npos);
+  sent_.clear();
+  command("handleAddByView");
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{"task-editor"});
+  EXPECT_NE(lastHtml("task-editor").find(R"(<h2 id="task-modal-title">新增任务</h2>)"),
+            std::string::npos);
+  sent_.clear();
+  command("setTaskDraft", {{"field", "title"}, {"value", "写"}});
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{"task-editor"});
+  EXPECT_NE(lastHtml("task-editor").find(R"(maxlength="120" required value="写")"),
+            std::string::npos);
+  sent_.clear();
+  command("closeTaskEditor");
+  EXPECT_EQ(lastHtml("task-editor"), R"(<div class="dialog-slot" data-region="task-editor"></div>)");
+}
+
+TEST_F(SessionTest, TheFilterDialogEditsACopyThatReachesTheFiltersOnlyOnApplyOrReset) {
+  ready();
+  command("toggleLanguage");
+  const auto shows = [this](const std::string& option) {
+    return lastHtml("filter-dialog").find(option) != std::string::npos;
+  };
+  const Json applied = {{"taskPriority", "High"}, {"taskStatus", ""}, {"taskStartDate", ""},
+                        {"taskEndDate", ""}, {"taskTag", ""}, {"noteTag", "gone"}};
+  command("setFilters", {{"filters", applied}});
+
+  // Each opening starts from the filters in force; an applied tag no longer offered still shows.
+  command("setFilterModalOpen", {{"open", true}});
+  EXPECT_TRUE(shows(R"(<option value="High" selected>)"));
+  EXPECT_EQ(command("setPendingFilter", {{"field", "taskStatus"}, {"value", "Done"}})["ok"], true);
+  EXPECT_TRUE(shows(R"(<option value="Done" selected>)"));
+  sent_.clear();
+  command("closeFilterDialog");
+  EXPECT_EQ(lastHtml("filter-dialog"), R"(<div class="dialog-slot" data-region="filter-dialog"></div>)");
+  EXPECT_EQ(lastHtml("task-pane"), "") << "closing without Apply leaves the filters as they were";
+  command("setFilterModalOpen", {{"open", true}});
+  EXPECT_TRUE(shows(R"(<option value="" selected>All</option><option value="Open">)"));
+
+  // Filters changed while the dialog is open replace the copy.
+  Json others = applied;
+  others["taskPriority"] = "Low";
+  command("setFilters", {{"filters", others}});
+  EXPECT_TRUE(shows(R"(<option value="Low" selected>)"));
+
+  command("setPendingFilter", {{"field", "taskStartDate"}, {"value", "2025-12-01"}});
+  sent_.clear();
+  EXPECT_EQ(command("applyPendingFilters")["ok"], true);
+  EXPECT_EQ(lastHtml("filter-dialog"), R"(<div class="dialog-slot" data-region="filter-dialog"></div>)");
+  command("setView", {{"view", "notes"}});
+  command("setFilterModalOpen", {{"open", true}});
+  EXPECT_TRUE(shows(R"(id="filter-tag-note")"));
+  EXPECT_TRUE(shows(R"(<option value="gone" selected>gone</option>)"));
+
+  // Reset clears every filter at once, the task filters too, and the dialog stays open.
+  EXPECT_EQ(command("resetFilters")["ok"], true);
+  EXPECT_TRUE(shows(R"(<option value="" selected>All</option></select>)"));
+  command("setView", {{"view", "tasks"}});
+  command("setFilterModalOpen", {{"open", true}});
+  const std::string html = lastHtml("filter-dialog");
+  EXPECT_EQ(html.find(" selected>Low"), std::string::npos);
+  EXPECT_EQ(html.find("2025-12-01"), std::string::npos);
+}
+
+TEST_F(SessionTest, TheFilterDialogsCopyRefusesWhatNoFilterTakes) {
+  ready();
+  command("setFilterModalOpen", {{"open", true}});
+  sent_.clear();
+  for (const auto& args : {Json{{"field", "taskPriority"}, {"value", "Urgent"}},
+                           Json{{"field", "taskStatus"}, {"value", "Closed"}},
+                           Json{{"field", "taskEndDate"}, {"value", "2025-02-30"}},
+                           Json{{"field", "colour"}, {"value", "red"}},
+                           Json{{"field", "taskTag"}}}) {
+    EXPECT_EQ(command("setPendingFilter", args)["ok"], false) << args.dump();
+  }
+  EXPECT_EQ(command("applyPendingFilters", {{"now", true}})["ok"], false);
+  EXPECT_TRUE(sent_.empty());
 }
 
 TEST_F(SessionTest, TheClockTimerStopsWithTheSession) {

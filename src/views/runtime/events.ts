@@ -16,8 +16,15 @@ function isDisabled(element: Element): boolean {
   return element.hasAttribute("disabled") || element.matches(":disabled");
 }
 
+// A control's arguments are declared on it and on the elements around it, so that a table row
+// names its record once for all the controls inside it. The nearer declaration wins.
 function declaredArgs(element: HTMLElement): Args {
-  return readArgs(element.dataset.args);
+  let args: Args = {};
+  for (let at = element.closest<HTMLElement>("[data-args]"); at; ) {
+    args = { ...readArgs(at.dataset.args), ...args };
+    at = at.parentElement?.closest<HTMLElement>("[data-args]") ?? null;
+  }
+  return args;
 }
 
 // A control that stands for a hidden one, such as a button that opens a file chooser.

@@ -1,3 +1,4 @@
+import { DialogFocus } from "./dialog_focus";
 import { desktopTransport, findDesktopHandler } from "./desktop_transport";
 import { runEffects } from "./effects";
 import { listenForEvents } from "./events";
@@ -13,15 +14,18 @@ function start(): void {
   const handler = findDesktopHandler();
   const transport = handler ? desktopTransport(handler) : webTransport();
   const queue = new SendQueue(transport.deliver);
+  const dialogFocus = new DialogFocus();
 
   listenForEvents((name, args) => queue.send({ type: "command", name, args }));
   transport.connect(
     (text) => {
       const message = readAppMessage(text);
       if (!message) return;
+      dialogFocus.beforePatches();
       applyPatches(message.patches);
       applyRowOperations(message.rows);
       if (message.flags) setFlags(message.flags);
+      dialogFocus.afterPatches();
       runEffects(message.effects, (answer) => queue.send(answer));
     },
     () => queue.send({ type: "ready" }),

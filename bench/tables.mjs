@@ -1,0 +1,144 @@
+// How the task and note tables feel with a large workspace: Chromium through tessellon-web on a
+// generated workspace of 10,000 tasks and 2,000 notes. Prints medians; it is a measurement, not
+// a test.
+//   node bench/tables.mjs BUILD_DIR [RUNS]
+import { rm } from "node:fs/promises";
+import path from "node:path";
+import { launchBrowser, makeTempDir, openPage, startServer } from "../tests/e2e/support.mjs";
+import { generateWorkspace, writeWorkspaceStore } from "./workspace_fixture.mjs";
+
+const build = path.resolve(process.argv[2] ?? "build/release");
+const runs = Number(process.argv[3] ?? 15);
+process.env.TESSELLON_WEB = path.join(build, "tessellon-web");
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+// In the page: runs `act`, then waits until `done` holds and the next frame has been produced.
+// Returns the milliseconds from the action to that frame.
+async function timeInPage(page, act, done, arg) {
+  return page.evaluate(
+    async ({ act, done, arg }) => {
+      const action = new Function("arg", act);
+      const finished = new Function("arg", done);
+      const start = performance.now();
+      await new Promise((resolve) => {
+        const check = () => {
+          if (!finished(arg)) return false;
+          observer.disconnect();
+          requestAnimationFrame(() => setTimeout(resolve, 0));
+          return true;
+        };
+        const observer = new MutationObserver(check);
+        observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+        action(arg);
+        check();
+      });
+      return performance.now() - start;
+    },
+    { act, done, arg },
+  );
+}
+
+// Counts the characters of every app message the page receives.
+const countReceivedBytes = () => {
+  window.__received = 0;
+  const Original = window.EventSource;
+  window.EventSource = class extends Original {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener("message", (event) => {
+        window.__received += new TextEncoder().encode(event.data).length;
+      });
+    }
+  };
+};
+
+async function main() {
+  const dataDir = await makeTempDir("bench-data");
+  const downloadsDir = await makeTempDir("bench-downloads");
+  const workspace = generateWorkspace();
+  await writeWorkspaceStore(dataDir, workspace);
+  const server = await startServer({ dataDir, downloadsDir });
+  const browser = await launchBrowser();
+  try {
+    await browser.context.addInitScript(countReceivedBytes);
+    const { page } = await openPage(browser.context, server);
+    await page.setViewportSize({ width: 1400, height: 900 });
+    await page.locator("#task-table tbody tr.task-row").first().waitFor();
+
+    const navButton = (index) => `document.querySelectorAll('.nav-buttons button')[${index}].click()`;
+    const openTasks = [];
+    for (let run = 0; run < Math.min(runs, 7); run += 1) {
+      await page.evaluate(navButton(1));
+      await page.locator(".view.active #note-table").waitFor();
+      openTasks.push(
+        await timeInPage(
+          page,
+          navButton(0),
+          "const pane = document.querySelector('.view.active'); return !!pane && !!pane.querySelector('#task-table tbody tr.task-row');",
+        ),
+      );
+    }
+
+    const ticks = [];
+    const tickBytes = [];
+    for (let run = 0; run < runs; run += 1) {
+      const index = 40 + run * 17;
+      const before = await page.evaluate(() => window.__received);
+      ticks.push(
+        await timeInPage(
+          page,
+          `const row = document.querySelectorAll('#task-table tbody tr.task-row')[arg];
+           window.__tickRow = row; window.__statsBefore = document.querySelector('.stats-block').textContent;
+           window.__wasDone = row.classList.contains('done-row');
+           row.querySelector('input[type=checkbox]').click();`,
+          `return window.__tickRow.classList.contains('done-row') !== window.__wasDone &&
+                  document.querySelector('.stats-block').textContent !== window.__statsBefore;`,
+          index,
+        ),
+      );
+      await page.waitForTimeout(50);
+      tickBytes.push((await page.evaluate(() => window.__received)) - before);
+    }
+
+    const editorOpen = [];
+    const typed = [];
+    for (let run = 0; run < runs; run += 1) {
+      editorOpen.push(
+        await timeInPage(
+          page,
+          `document.querySelectorAll('#task-table tbody tr.task-row')[arg].querySelector('.task-row-actions button').click();`,
+          "const title = document.getElementById('task-title'); return !!title && title.checkVisibility();",
+          100 + run,
+        ),
+      );
+      await page.locator("#task-title").focus();
+      const answered = page.waitForResponse((response) => response.url().includes("/message"));
+      const start = performance.now();
+      await page.keyboard.type("x");
+      await answered;
+      typed.push(performance.now() - start);
+      await page.locator("[data-region] .modal .close-btn").first().click();
+      await page.locator("#task-title").waitFor({ state: "detached" });
+    }
+
+    const format = (values) => `${median(values).toFixed(1)} ms (min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)})`;
+    console.log(`workspace: ${workspace.tasks.length} tasks, ${workspace.notes.length} notes; medians`);
+    console.log(`open the task view until its rows are painted: ${format(openTasks)}`);
+    console.log(`tick a row until done-row and the counts show: ${format(ticks)}`);
+    console.log(`bytes sent to the page for one tick: ${median(tickBytes)} (max ${Math.max(...tickBytes)})`);
+    console.log(`open a task's editor from its Edit button until shown: ${format(editorOpen)}`);
+    console.log(`one typed character in the editor's title until answered: ${format(typed)}`);
+  } finally {
+    await browser.close();
+    await server.stop();
+    await rm(dataDir, { recursive: true, force: true });
+    await rm(downloadsDir, { recursive: true, force: true });
+  }
+}
+
+await main();

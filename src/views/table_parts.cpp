@@ -1,0 +1,34 @@
+#include "views/table_parts.hpp"
+
+#include "records/json_text.hpp"
+#include "workspace/workspace_view_model.hpp"
+
+namespace tessellon {
+
+Html renderTablePane(const ViewContext& context, const TablePane& pane, bool empty) {
+  const WorkspaceViewModel& vm = context.vm;
+  const std::string paneClass = context.vm.view() == pane.view ? "view active" : "view";
+  Html html;
+  html.open("section", {{"class", paneClass}, {"data-region", pane.region}})
+      .open("div", {{"class", "table-scroll"}})
+      .open("table", {{"id", pane.tableId}})
+      .open("thead")
+      .open("tr");
+  for (std::size_t i = 0; i < pane.columnKeys.size(); ++i) {
+    const bool actions = i + 1 == pane.columnKeys.size();
+    html.element("th", {{"class", "actions-col", actions}}, vm.tt(pane.columnKeys[i]));
+  }
+  html.close("tr").close("thead").element("tbody", {{"id", pane.rowsId}, Attr::boolean("data-rows", true)}, "").close("table")
+      .close("div");
+  if (empty) html.element("div", {{"class", "empty-state"}}, vm.tt(pane.emptyKey));
+  html.close("section");
+  return html;
+}
+
+std::string shownOrPlaceholder(const WorkspaceViewModel& vm, std::string_view text) {
+  return text.empty() ? vm.tt("empty") : std::string(text);
+}
+
+std::string rowArgs(std::string_view id) { return dumpCompact(Json{{"id", id}}); }
+
+}  // namespace tessellon

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "views/html.hpp"
+#include "views/regions.hpp"
+#include "workspace/view_id.hpp"
+
+namespace tessellon {
+
+class WorkspaceViewModel;
+
+// What sets the task pane and the note pane apart; the rest of their frame is the same.
+struct TablePane {
+  std::string_view region;
+  ViewId view;
+  std::string_view tableId;
+  std::string_view rowsId;  // the table body, whose rows travel on their own
+  std::span<const std::string_view> columnKeys;  // catalogue keys; the last is the action column
+  std::string_view emptyKey;                     // the empty state's message
+};
+
+// The pane (displayed only while its view is current) holding the scrolling table with its
+// header row and an empty body for its rows, and the empty state below when there are no rows.
+Html renderTablePane(const ViewContext& context, const TablePane& pane, bool empty);
+
+// The text, or the placeholder for a blank one.
+std::string shownOrPlaceholder(const WorkspaceViewModel& vm, std::string_view text);
+
+// A row's data-args: the record's id, for every control inside the row.
+std::string rowArgs(std::string_view id);
+
+}  // namespace tessellon

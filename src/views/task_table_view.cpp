@@ -1,0 +1,79 @@
+#include <array>
+#include <string>
+
+#include "views/table_parts.hpp"
+#include "views/table_views.hpp"
+#include "workspace/workspace_view_model.hpp"
+
+namespace tessellon {
+namespace {
+
+constexpr std::array<std::string_view, 7> kColumns{
+    "status", "title", "tag", "priority", "dueDate", "description", "actions"};
+
+std::string_view priorityClass(std::string_view priority) {
+  if (priority == "High") return "priority-high";
+  if (priority == "Low") return "priority-low";
+  return "priority-medium";
+}
+
+}  // namespace
+
+Html renderTaskRow(const ViewContext& context, const Task& task, std::string_view key) {
+  const WorkspaceViewModel& vm = context.vm;
+  const bool done = task.status == "Done";
+  std::string rowClass = "task-row ";
+  rowClass += priorityClass(task.priority);
+  if (done) rowClass += " done-row";
+  const std::string title = shownOrPlaceholder(vm, task.title);
+  // The check box has no label of its own: it is named by what ticking it means for this task.
+  const std::string checkName = vm.tt("done") + ": " + title;
+  Html html;
+  html.open("tr", {{"class", rowClass}, {"data-key", key}, {"data-args", rowArgs(task.id)}})
+      .open("td")
+      .open("span", {{"class", "status-wrap"}})
+      .empty("input", {{"type", "checkbox"},
+                       {"aria-label", checkName},
+                       {"data-on-change", "toggleTaskDone"},
+                       Attr::boolean("checked", done)})
+      .element("span", {}, optionLabel(vm.statusOptions(), task.status))
+      .close("span")
+      .close("td")
+      .element("td", {}, title)
+      .element("td", {}, shownOrPlaceholder(vm, task.tag))
+      .element("td", {}, optionLabel(vm.priorityOptions(), task.priority))
+      .element("td", {}, shownOrPlaceholder(vm, task.dueDate))
+      .open("td", {{"class", "description-cell"}})
+      .element("div", {{"class", "description-main"}}, shownOrPlaceholder(vm, task.description))
+      .close("td")
+      .open("td", {{"class", "actions-cell"}})
+      .open("div", {{"class", "row-actions task-row-actions"}})
+      .element("button",
+               {{"type", "button"}, {"class", "btn btn-soft"}, {"data-on-click", "openTaskModal"}},
+               vm.tt("taskEditShort"))
+      .element("button",
+               {{"type", "button"}, {"class", "btn btn-danger"}, {"data-on-click", "deleteTask"}},
+               vm.tt("taskDeleteShort"))
+      .element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft"},
+                {"data-on-click", "runAINextStep"},
+                {"data-disabled-while", "aiBusy"}},
+               vm.tt("aiNextShort"))
+      .close("div")
+      .close("td")
+      .close("tr");
+  return html;
+}
+
+Html renderTaskPane(const ViewContext& context) {
+  return renderTablePane(
+      context, {"task-pane", ViewId::tasks, "task-table", "task-rows", kColumns, "noTask"},
+      context.vm.tasks().empty());
+}
+
+std::unique_ptr<RowSet> taskRows(const ViewContext& context) {
+  return std::make_unique<RecordRowSet<Task>>(context, context.vm.tasks(), renderTaskRow);
+}
+
+}  // namespace tessellon
