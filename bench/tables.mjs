@@ -5,7 +5,7 @@
 import { rm } from "node:fs/promises";
 import path from "node:path";
 import { launchBrowser, makeTempDir, openPage, startServer } from "../tests/e2e/support.mjs";
-import { generateWorkspace, writeWorkspaceStore } from "./workspace_fixture.mjs";
+import { generateWorkspace, writeWorkspaceStore } from "../tests/e2e/workspace_fixture.mjs";
 
 const build = path.resolve(process.argv[2] ?? "build/release");
 const runs = Number(process.argv[3] ?? 15);
@@ -87,12 +87,13 @@ async function main() {
     const ticks = [];
     const tickBytes = [];
     for (let run = 0; run < runs; run += 1) {
-      const index = 40 + run * 17;
+      const index = 5 + run * 2;
       const before = await page.evaluate(() => window.__received);
       ticks.push(
         await timeInPage(
           page,
-          `const row = document.querySelectorAll('#task-table tbody tr.task-row')[arg];
+          `const rows = document.querySelectorAll('#task-table tbody tr.task-row');
+           const row = rows[arg % rows.length];
            window.__tickRow = row; window.__statsBefore = document.querySelector('.stats-block').textContent;
            window.__wasDone = row.classList.contains('done-row');
            row.querySelector('input[type=checkbox]').click();`,
@@ -111,9 +112,10 @@ async function main() {
       editorOpen.push(
         await timeInPage(
           page,
-          `document.querySelectorAll('#task-table tbody tr.task-row')[arg].querySelector('.task-row-actions button').click();`,
+          `const rows = document.querySelectorAll('#task-table tbody tr.task-row');
+           rows[arg % rows.length].querySelector('.task-row-actions button').click();`,
           "const title = document.getElementById('task-title'); return !!title && title.checkVisibility();",
-          100 + run,
+          3 + run,
         ),
       );
       await page.locator("#task-title").focus();

@@ -5,7 +5,7 @@ import { listenForEvents } from "./events";
 import { setFlags } from "./flags";
 import { applyPatches } from "./patches";
 import { readAppMessage } from "./protocol";
-import { applyRowOperations } from "./rows";
+import { applyRowOperations, followScrolling, refreshRowWindows } from "./rows";
 import { SendQueue } from "./send_queue";
 import { webTransport } from "./web_transport";
 
@@ -17,6 +17,7 @@ function start(): void {
   const dialogFocus = new DialogFocus();
 
   listenForEvents((name, args) => queue.send({ type: "command", name, args }));
+  followScrolling();
   transport.connect(
     (text) => {
       const message = readAppMessage(text);
@@ -24,6 +25,8 @@ function start(): void {
       dialogFocus.beforePatches();
       applyPatches(message.patches);
       applyRowOperations(message.rows);
+      // A pane shown by this message shows other rows.
+      if (message.patches.length > 0) refreshRowWindows();
       if (message.flags) setFlags(message.flags);
       dialogFocus.afterPatches();
       runEffects(message.effects, (answer) => queue.send(answer));

@@ -1,28 +1,53 @@
 import { Idiomorph } from "idiomorph";
 import { applyFlagsWithin } from "./flags";
 import { focusHoldsTypedText } from "./focus_text";
+import { KeyedOrder } from "./keyed_order";
 import type { RowOperations } from "./protocol";
 
-// The rows of each keyed list by key. Rebuilt from the container's children whenever the
-// container is a different element than last time (a new page, a redrawn region).
+// Keyed lists. The page holds every row's markup, but a long list keeps only the rows near the
+// visible part of its scrolling pane in the document, between two spacers that stand for the
+// rest: a change then costs the same whatever the list's length, and the rows still come in
+// order, with their classes, as the user scrolls.
+const kWindowFrom = 200; // shorter lists keep every row in the document
+const kOverscan = 30; // rows kept beyond each edge of the visible part
+
 interface KeyedList {
-  container: Element;
-  rows: Map<string, Element>;
+  container: HTMLElement;
+  order: KeyedOrder;
+  markup: Map<string, string>;
+  mounted: Map<string, Element>;
+  spacers: [HTMLElement, HTMLElement] | null;
+  rowHeight: number;
 }
 
 const lists = new Map<string, KeyedList>();
+
+function makeList(container: HTMLElement): KeyedList {
+  const list: KeyedList = {
+    container,
+    order: new KeyedOrder(),
+    markup: new Map(),
+    mounted: new Map(),
+    spacers: null,
+    rowHeight: 0,
+  };
+  // A container drawn again by its region may already hold rows: take them over.
+  for (const child of Array.from(container.children)) {
+    const key = child.getAttribute("data-key");
+    if (key === null) continue;
+    list.order.insertBefore(key, null);
+    list.markup.set(key, child.outerHTML);
+    list.mounted.set(key, child);
+  }
+  return list;
+}
 
 function keyedList(containerId: string): KeyedList | null {
   const container = document.getElementById(containerId);
   if (!container) return null;
   const known = lists.get(containerId);
   if (known && known.container === container) return known;
-  const rows = new Map<string, Element>();
-  for (const child of container.children) {
-    const key = child.getAttribute("data-key");
-    if (key !== null) rows.set(key, child);
-  }
-  const list = { container, rows };
+  const list = makeList(container);
   lists.set(containerId, list);
   return list;
 }
@@ -31,7 +56,9 @@ function keyedList(containerId: string): KeyedList | null {
 function parseRow(html: string): Element | null {
   const template = document.createElement("template");
   template.innerHTML = html;
-  return template.content.firstElementChild;
+  const row = template.content.firstElementChild;
+  if (row) applyFlagsWithin(row);
+  return row;
 }
 
 // Morphs the row on its own, so that a focused field in it keeps what the user is typing.
@@ -40,32 +67,143 @@ function redraw(row: Element, html: string): Element | null {
     morphStyle: "outerHTML",
     ignoreActiveValue: focusHoldsTypedText(),
   });
-  if (row.isConnected) return row;
-  const nodes = Array.isArray(result) ? result : [];
-  return nodes.find((node): node is Element => node instanceof Element) ?? null;
+  const drawn = row.isConnected
+    ? row
+    : ((Array.isArray(result) ? result : []).find((node): node is Element => node instanceof Element) ?? null);
+  if (drawn) applyFlagsWithin(drawn);
+  return drawn;
+}
+
+function spacer(list: KeyedList): HTMLElement {
+  const row = document.createElement("tr");
+  row.className = "rows-spacer";
+  row.setAttribute("aria-hidden", "true");
+  const cell = document.createElement("td");
+  const table = list.container.closest("table");
+  cell.colSpan = table?.querySelector("tr")?.children.length ?? 1;
+  row.append(cell);
+  return row;
+}
+
+// The element whose scrolling shows more of the list.
+function scroller(element: Element): Element | null {
+  for (let at = element.parentElement; at; at = at.parentElement) {
+    const overflow = getComputedStyle(at).overflowY;
+    if ((overflow === "auto" || overflow === "scroll") && at.scrollHeight > at.clientHeight) return at;
+  }
+  return null;
+}
+
+// The rows to keep in the document: all of a short list, else those near the visible part.
+function windowOf(list: KeyedList, count: number): [number, number] {
+  if (count < kWindowFrom) return [0, count];
+  const rowHeight = list.rowHeight || 36;
+  const top = list.container.getBoundingClientRect().top;
+  const pane = scroller(list.container);
+  const view = pane ? pane.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+  if (list.container.getClientRects().length === 0) return [0, Math.min(count, 2 * kOverscan)];
+  const first = Math.floor((view.top - top) / rowHeight) - kOverscan;
+  const last = Math.ceil((view.bottom - top) / rowHeight) + kOverscan;
+  const start = Math.max(0, Math.min(first, count - 1));
+  return [start, Math.max(start, Math.min(count, last))];
+}
+
+function setSpacerHeight(element: HTMLElement, rows: number, rowHeight: number): void {
+  const cell = element.firstElementChild as HTMLElement;
+  cell.style.height = `${rows * rowHeight}px`;
+  cell.style.padding = "0";
+  cell.style.border = "0";
+  element.hidden = rows === 0;
+}
+
+// Brings the document's rows in line with the list's order and the visible part.
+function mount(list: KeyedList): void {
+  const keys = list.order.keys();
+  const [start, end] = windowOf(list, keys.length);
+  const wanted = new Set(keys.slice(start, end));
+  for (const [key, element] of list.mounted) {
+    if (wanted.has(key)) continue;
+    element.remove();
+    list.mounted.delete(key);
+  }
+  const windowed = keys.length >= kWindowFrom;
+  if (windowed && !list.spacers) list.spacers = [spacer(list), spacer(list)];
+  if (!windowed && list.spacers) {
+    list.spacers.forEach((element) => element.remove());
+    list.spacers = null;
+  }
+  let cursor: Element | null = list.spacers ? list.spacers[0] : null;
+  if (cursor && cursor.parentElement !== list.container) list.container.prepend(cursor);
+  for (let index = start; index < end; index += 1) {
+    const key = keys[index];
+    let element = list.mounted.get(key) ?? null;
+    if (!element) {
+      element = parseRow(list.markup.get(key) ?? "");
+      if (!element) continue;
+      list.mounted.set(key, element);
+    }
+    const expected: ChildNode | null = cursor ? cursor.nextSibling : list.container.firstChild;
+    if (element !== expected) list.container.insertBefore(element, expected);
+    cursor = element;
+  }
+  if (list.spacers) {
+    const [above, below] = list.spacers;
+    list.container.append(below);
+    const first = list.mounted.get(keys[start] ?? "");
+    if (first && !list.rowHeight) list.rowHeight = first.getBoundingClientRect().height;
+    setSpacerHeight(above, start, list.rowHeight || 36);
+    setSpacerHeight(below, keys.length - end, list.rowHeight || 36);
+  }
 }
 
 function applyToList(operations: RowOperations): void {
   const list = keyedList(operations.list);
   if (!list) return;
   for (const key of operations.remove) {
-    list.rows.get(key)?.remove();
-    list.rows.delete(key);
+    list.order.remove(key);
+    list.markup.delete(key);
+    list.mounted.get(key)?.remove();
+    list.mounted.delete(key);
   }
   for (const put of operations.put) {
-    let row = list.rows.get(put.key) ?? null;
     if (put.html !== undefined) {
-      row = row ? redraw(row, put.html) : parseRow(put.html);
-      if (!row) continue;
-      list.rows.set(put.key, row);
-      applyFlagsWithin(row);
+      list.markup.set(put.key, put.html);
+      const shown = list.mounted.get(put.key);
+      if (shown) {
+        const drawn = redraw(shown, put.html);
+        if (drawn) list.mounted.set(put.key, drawn);
+        else list.mounted.delete(put.key);
+      }
     }
-    if (!row || put.before === undefined) continue;
-    const next = put.before === null ? null : (list.rows.get(put.before) ?? null);
-    list.container.insertBefore(row, next);
+    if (put.before !== undefined || !list.order.has(put.key)) {
+      list.order.insertBefore(put.key, put.before ?? null);
+    }
   }
+  mount(list);
 }
 
 export function applyRowOperations(operations: readonly RowOperations[]): void {
   for (const list of operations) applyToList(list);
+}
+
+// Scrolling, resizing or showing another pane changes which rows are near the visible part.
+export function refreshRowWindows(): void {
+  for (const [id, list] of lists) {
+    if (list.container.isConnected && list.order.size >= kWindowFrom) mount(list);
+    else if (!list.container.isConnected) lists.delete(id);
+  }
+}
+
+export function followScrolling(): void {
+  let scheduled = false;
+  const refresh = () => {
+    if (scheduled) return;
+    scheduled = true;
+    requestAnimationFrame(() => {
+      scheduled = false;
+      refreshRowWindows();
+    });
+  };
+  document.addEventListener("scroll", refresh, { capture: true, passive: true });
+  window.addEventListener("resize", refresh);
 }
