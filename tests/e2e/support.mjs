@@ -5,6 +5,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
+import { writeWorkspaceStore } from "./workspace_fixture.mjs";
 
 const kStartTimeoutMs = 15000;
 const kStopTimeoutMs = 5000;
@@ -118,8 +119,10 @@ export async function openPage(context, server) {
 // The usual test setup: a server on a new data folder and a page on it, all torn down after
 // the test (registered on the node:test context `t`). `restart()` stops the server and the
 // browser and starts both again on the same data folder.
-export async function openWorkspace(t, { extraArgs = [] } = {}) {
+// `workspace`, when given, is stored in the data folder before the first start.
+export async function openWorkspace(t, { extraArgs = [], workspace: stored = null } = {}) {
   const dataDir = await makeTempDir("data");
+  if (stored) await writeWorkspaceStore(dataDir, stored);
   const downloadsDir = await makeTempDir("downloads");
   let server = null;
   let browser = null;

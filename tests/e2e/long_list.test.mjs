@@ -1,0 +1,56 @@
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { openWorkspace } from "./support.mjs";
+import { generateWorkspace } from "./workspace_fixture.mjs";
+
+const kTasks = 1200;
+
+// The keys and due dates of the rows in the document, in document order.
+function mountedRows(page) {
+  return page.$$eval("#task-table tbody tr.task-row", (rows) =>
+    rows.map((row) => ({
+      key: row.dataset.key,
+      due: row.children[4].textContent,
+      done: row.classList.contains("done-row"),
+    })),
+  );
+}
+
+test("a long table keeps few rows in the document yet shows every row in order while scrolling", async (t) => {
+  const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: kTasks, notes: 0 }) });
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.locator("#task-table tbody tr.task-row").first().waitFor();
+  assert.ok((await mountedRows(page)).length < 200, "only the rows near the visible part");
+
+  const seen = [];
+  const keys = new Set();
+  for (let top = 0; ; top += 600) {
+    await page.evaluate((y) => window.scrollTo(0, y), top);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+    for (const row of await mountedRows(page)) {
+      if (keys.has(row.key)) continue;
+      keys.add(row.key);
+      seen.push(row);
+    }
+    const atEnd = await page.evaluate(() => window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1);
+    if (atEnd) break;
+  }
+  assert.equal(seen.length, kTasks);
+  // Sorted by due date, early to late, tasks without one last.
+  const dated = seen.map((row) => row.due).filter((due) => due !== "-");
+  assert.deepEqual(dated, [...dated].sort());
+  assert.ok(seen.slice(dated.length).every((row) => row.due === "-"));
+
+  // The last row, far from the first, takes a tick like any other.
+  const last = page.locator("#task-table tbody tr.task-row").last();
+  const key = await last.getAttribute("data-key");
+  const wasDone = (await last.getAttribute("class")).includes("done-row");
+  await last.locator("input[type=checkbox]").click();
+  await page.waitForFunction(
+    ([key, wasDone]) => {
+      const row = document.querySelector(`#task-table tr[data-key="${CSS.escape(key)}"]`);
+      return row && row.classList.contains("done-row") !== wasDone;
+    },
+    [key, wasDone],
+  );
+});
