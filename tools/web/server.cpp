@@ -20,6 +20,15 @@ const char* queryValue(GHashTable* query, const char* name) {
   return static_cast<const char*>(g_hash_table_lookup(query, name));
 }
 
+// libsoup 3.2 never notices that a client closed a kept-alive connection between requests, so
+// the connection would stay open for good. Every reply ends its connection instead; an event
+// stream's ends when the page goes away. On loopback a new connection per request costs little.
+// This can go once the libsoup in use notices such closes itself.
+void closeAfterReply(SoupServerMessage* message) {
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Connection",
+                               "close");
+}
+
 // Answers now with status; whatever body is still arriving is read and dropped, not kept.
 void refuse(SoupServerMessage* message, guint status) {
   SoupMessageBody* body = soup_server_message_get_request_body(message);
@@ -107,6 +116,7 @@ void WebServer::onRequest(SoupServer*, SoupServerMessage* message, const char* p
 
 // Runs once the headers are in, so that a refused request never has its body kept.
 void WebServer::guard(SoupServerMessage* message, std::string_view path, GHashTable* query) {
+  closeAfterReply(message);
   SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
   const std::string_view method = soup_server_message_get_method(message);
   const char* queryToken = queryValue(query, "token");
