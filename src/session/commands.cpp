@@ -389,12 +389,17 @@ const std::array kCommands{
             }},
     Command{"runAINoteSummary", {}, true, plain<&WorkspaceViewModel::runAINoteSummary>},
     Command{"exportPersistedData", {}, false, plain<&WorkspaceViewModel::exportPersistedData>},
-    // The page reads the chosen file and sends its name and text.
+    // The page keeps the chosen file and sends the number it gave it, its name and its size;
+    // the file is read only once the import has been confirmed.
     Command{"importPersistedData",
-            {{"name"}, {"text"}},
+            {{"file", Kind::integer}, {"name"}, {"size", Kind::integer}},
             false,
             [](WorkspaceViewModel& vm, const Json& args) {
-              vm.importPersistedData(text(args, "text"));
+              const auto file = args["file"].get<std::int64_t>();
+              const auto size = args["size"].get<std::int64_t>();
+              if (file < 0 || size < 0) return false;
+              vm.importPersistedData(static_cast<std::uint64_t>(file),
+                                     static_cast<std::uint64_t>(size));
               return true;
             }},
 };

@@ -1,13 +1,14 @@
 #include "web/server.hpp"
 
+#include "session/message_limit.hpp"
 #include "views/embedded_files.hpp"
 #include "web/request_guard.hpp"
 
 namespace tessellon {
 namespace {
 
-// The largest page→app message taken; an import of a large backup stays well below it.
-constexpr goffset kMaxMessageBytes = 64 * 1024 * 1024;
+// Refused as soon as the declared or received length passes it, before the body is kept.
+constexpr goffset kMaxBodyBytes = kMaxMessageBytes;
 
 std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
   const char* value = soup_message_headers_get_one(headers, name);
@@ -44,7 +45,7 @@ void refuseMethod(SoupServerMessage* message, const char* allowed) {
 
 void onBodyChunk(SoupServerMessage* message, GBytes*, gpointer) {
   const SoupMessageBody* body = soup_server_message_get_request_body(message);
-  if (soup_server_message_get_status(message) == 0 && body->length > kMaxMessageBytes) {
+  if (soup_server_message_get_status(message) == 0 && body->length > kMaxBodyBytes) {
     refuse(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE);
   }
 }
@@ -53,7 +54,7 @@ void onBodyChunk(SoupServerMessage* message, GBytes*, gpointer) {
 void limitBody(SoupServerMessage* message) {
   SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
   if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
-      soup_message_headers_get_content_length(headers) > kMaxMessageBytes) {
+      soup_message_headers_get_content_length(headers) > kMaxBodyBytes) {
     refuse(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE);
     return;
   }
