@@ -1,9 +1,9 @@
 #include "session/commands.hpp"
 
 #include <array>
-#include <initializer_list>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "records/iso_date.hpp"
 #include "records/priority_status.hpp"
@@ -76,7 +76,7 @@ bool fits(const Json& value, Kind kind) {
   return false;
 }
 
-bool hasShape(const Json& args, std::initializer_list<Arg> shape) {
+bool hasShape(const Json& args, std::span<const Arg> shape) {
   if (!args.is_object() || args.size() != shape.size()) return false;
   for (const Arg& arg : shape) {
     auto found = args.find(arg.name);
@@ -137,7 +137,9 @@ using Run = bool (*)(WorkspaceViewModel& vm, const Json& args);
 
 struct Command {
   std::string_view name;
-  std::initializer_list<Arg> args;  // exactly these members
+  // Exactly these members. Owned: the array behind a list initialiser here need not live as long
+  // as the table (with clang it did not).
+  std::vector<Arg> args;
   bool refusedWhileAiBusy;          // its controls are disabled then
   Run run;                          // false when an argument's value is not one it takes
 };
