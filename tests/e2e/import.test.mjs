@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { rm, writeFile } from "node:fs/promises";
+import { rm, stat, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { test } from "node:test";
 import { makeTempDir, openWorkspace } from "./support.mjs";
@@ -69,7 +69,7 @@ test("a file over the limit is refused unasked, and a file that cannot be read s
   await writeFile(vanishing, kBackup);
   // The file goes away while the question is open: it is read only once the answer is yes.
   const dialogs = answerDialogs(page, async () => {
-    await rm(vanishing);
+    await rm(vanishing, { force: true });
     return true;
   });
   const statusOf = () => page.locator(".status-text").textContent();
@@ -91,5 +91,18 @@ test("a file over the limit is refused unasked, and a file that cannot be read s
   assert.equal(after.lang, before.lang);
   // Only the status line changed.
   assert.equal(after.html.replace(failure, ""), before.html.replace(kTooLarge, ""));
+
+  // A file of exactly the limit is taken, even one whose every character needs escaping when
+  // it travels to the app.
+  const atLimit = join(folder, "at-limit.json");
+  const opening = '{"notes":[{"title":"Quotes","content":"';
+  const closing = '"}]}';
+  const room = 10_000_000 - opening.length - closing.length;
+  const escapedQuotes = '\\"'.repeat(Math.floor(room / 2));
+  await writeFile(atLimit, opening + escapedQuotes + closing + " ".repeat(room % 2));
+  assert.equal((await stat(atLimit)).size, 10_000_000);
+  await page.setInputFiles("#import-file", atLimit);
+  await page.locator(".status-text", { hasText: "导入成功。" }).waitFor();
+  assert.equal(dialogs.length, 2);
   assert.deepEqual(pageErrors, []);
 });
