@@ -32,29 +32,30 @@ using YesOrNo = std::function<void(bool)>;
 using FileText = std::function<void(FileReading)>;
 using Question = std::variant<YesOrNo, FileText>;
 
-// The value of an answer, of the shape its question takes: {"value": true or false} for a yes
-// or no; {"value": "text"} or {"error": "message"} for a file.
-std::optional<std::function<void()>> answerCall(Question& question, const Json& message) {
+// An answer fits its question: {"value": true or false} for a yes or no; {"value": "text"} or
+// {"error": "message"} for a file. Besides these, an answer holds only its type and id.
+bool fitsQuestion(const Question& question, const Json& message) {
+  if (message.size() != 3) return false;
   const auto value = message.find("value");
-  const auto error = message.find("error");
-  if (message.size() != 3 || (value == message.end()) == (error == message.end())) {
-    return std::nullopt;
+  if (std::holds_alternative<YesOrNo>(question)) {
+    return value != message.end() && value->is_boolean();
   }
+  const auto given = value != message.end() ? value : message.find("error");
+  return given != message.end() && given->is_string();
+}
+
+// Only for an answer that fits the question.
+void answerQuestion(Question& question, const Json& message) {
   if (auto* yesOrNo = std::get_if<YesOrNo>(&question)) {
-    if (value == message.end() || !value->is_boolean()) return std::nullopt;
-    return [answer = std::move(*yesOrNo), yes = value->get<bool>()] { answer(yes); };
+    return (*yesOrNo)(message["value"].get<bool>());
   }
-  const Json& given = value != message.end() ? *value : *error;
-  if (!given.is_string()) return std::nullopt;
   FileReading reading;
-  if (value != message.end()) {
-    reading.text = given.get<std::string>();
+  if (const auto value = message.find("value"); value != message.end()) {
+    reading.text = value->get<std::string>();
   } else {
-    reading.error = given.get<std::string>();
+    reading.error = message["error"].get<std::string>();
   }
-  return [answer = std::move(std::get<FileText>(question)), reading = std::move(reading)] {
-    answer(reading);
-  };
+  std::get<FileText>(question)(std::move(reading));
 }
 
 // A page that can no longer answer counts as saying no, or as a failed read.
@@ -165,10 +166,12 @@ class Session::Impl final : public UiEffects {
     if (id == message.end() || !id->is_number_unsigned()) return errorAnswer("answer needs an id");
     auto found = pending_.find(id->get<std::uint64_t>());
     if (found == pending_.end()) return errorAnswer("no question has that id");
-    auto call = answerCall(found->second, message);
-    if (!call) return errorAnswer("answer does not fit its question");
+    if (!fitsQuestion(found->second, message)) {
+      return errorAnswer("answer does not fit its question");
+    }
+    Question question = std::move(found->second);
     pending_.erase(found);
-    (*call)();
+    answerQuestion(question, message);
     flush(vm_.takeChanges());
     return okAnswer();
   }
