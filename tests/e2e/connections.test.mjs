@@ -52,6 +52,9 @@ test("connections that clients close after a reply are released", async (t) => {
     ["an event stream", `GET /events HTTP/1.1\r\n${host}${cookie}\r\n`, "200"],
   ];
 
+  // The first connections make what the server keeps for good (worker threads and the like).
+  for (const [, request] of requests) await requestAndHangUp(port, request);
+  await new Promise((resolve) => setTimeout(resolve, 500));
   const baseline = await openDescriptors(server.pid);
   for (const [what, request, status] of requests) {
     for (let i = 0; i < kConnections; ++i) {
