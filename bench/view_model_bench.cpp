@@ -35,6 +35,7 @@ class SilentEffects final : public UiEffects {
   void alert(std::string) override {}
   void confirm(std::string, std::function<void(bool)>) override {}
   void copyText(std::string, std::function<void(bool)>) override {}
+  void readFile(std::uint64_t, std::function<void(FileReading)>) override {}
   void revealOutput() override {}
   void setDocument(std::string, std::string) override {}
 };

@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // Sorted by key, so a lookup is a binary search.
-constexpr std::array<CatalogueEntry, 139> kCatalogue{{
+constexpr std::array<CatalogueEntry, 140> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -99,6 +99,8 @@ constexpr std::array<CatalogueEntry, 139> kCatalogue{{
     {"importFailed", "Import failed.", "导入失败。"},
     {"importInvalid", "Invalid import file format.", "导入文件格式无效。"},
     {"importSuccess", "Import completed.", "导入成功。"},
+    {"importTooLarge", "The file is larger than {limit}; nothing was imported.",
+     "文件大于 {limit}，未导入。"},
     {"inProgress", "In Progress", "进行中"},
     {"langToggle", "中文", "EN"},
     {"lastMonth", "Last Month", "上个月"},

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tessellon {
+
+// A file read as UTF-8 text: its text, or the failure's own message (which may be empty).
+struct FileReading {
+  std::optional<std::string> text;
+  std::string error;
+};
 
 // What the view-model asks of the screen. Answers arrive later, on the UI thread.
 class UiEffects {
@@ -12,6 +20,8 @@ class UiEffects {
   virtual void alert(std::string text) = 0;
   virtual void confirm(std::string text, std::function<void(bool confirmed)> answer) = 0;
   virtual void copyText(std::string text, std::function<void(bool copied)> answer) = 0;
+  // Reads a file the user chose and the screen still holds, named by the number it gave it.
+  virtual void readFile(std::uint64_t file, std::function<void(FileReading)> answer) = 0;
   virtual void revealOutput() = 0;
   virtual void setDocument(std::string language, std::string title) = 0;
 };

@@ -25,16 +25,20 @@ std::optional<unsigned> unicodeEscape(std::string_view text, std::size_t at) {
 bool isHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// One pass over the text: measures bracket depth outside strings and replaces escaped lone
-// surrogates by "\ufffd" in `repaired`, which stays empty when nothing needed replacing. False
-// when the depth limit is passed.
-bool prepare(std::string_view text, std::string& repaired) {
+// One pass over the text: measures bracket depth outside strings, counts values by the
+// brackets and commas that start them, and replaces escaped lone surrogates by "\ufffd" in
+// `repaired`, which stays empty when nothing needed replacing. False when a limit is passed.
+bool prepare(std::string_view text, std::size_t maxValues, std::string& repaired) {
   int depth = 0;
+  std::size_t values = 1;
   bool inString = false;
   std::size_t copiedUpTo = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (!inString) {
+      if (c == '[' || c == '{' || c == ',') {
+        if (++values > maxValues) return false;
+      }
       if (c == '[' || c == '{') {
         if (++depth > kMaxJsonDepth) return false;
       } else if (c == ']' || c == '}') {
@@ -76,9 +80,9 @@ bool prepare(std::string_view text, std::string& repaired) {
 
 }  // namespace
 
-std::optional<Json> parseJson(std::string_view text) {
+std::optional<Json> parseJson(std::string_view text, std::size_t maxValues) {
   std::string repaired;
-  if (!prepare(text, repaired)) return std::nullopt;
+  if (!prepare(text, maxValues, repaired)) return std::nullopt;
   const std::string_view source = repaired.empty() ? text : std::string_view(repaired);
   Json value = Json::parse(source.begin(), source.end(), nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;

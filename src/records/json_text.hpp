@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -9,13 +11,15 @@ namespace tessellon {
 
 using Json = nlohmann::ordered_json;
 
+inline constexpr int kMaxJsonDepth = 512;
+inline constexpr std::size_t kAnyNumberOfValues = SIZE_MAX;
+
 // Parses JSON text without throwing. Gives nothing for text that is not JSON, and for JSON
 // nested deeper than kMaxJsonDepth, which is refused so that the recursive parts of the library
-// (copying, comparing, writing) cannot exhaust the stack. Escaped lone surrogates, which
-// JavaScript writes but UTF-8 cannot hold, are read as U+FFFD.
-std::optional<Json> parseJson(std::string_view text);
-
-inline constexpr int kMaxJsonDepth = 512;
+// (copying, comparing, writing) cannot exhaust the stack. A caller that expects only a few values
+// may also refuse text with more than `maxValues` of them, counted before anything is built.
+// Escaped lone surrogates, which JavaScript writes but UTF-8 cannot hold, are read as U+FFFD.
+std::optional<Json> parseJson(std::string_view text, std::size_t maxValues = kAnyNumberOfValues);
 
 // Compact JSON as JavaScript's JSON.stringify writes it for texts: only the quotation mark, the
 // reverse solidus and control characters below U+0020 are escaped; other characters are written

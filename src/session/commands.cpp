@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "records/iso_date.hpp"
 #include "records/priority_status.hpp"
@@ -78,7 +78,7 @@ bool fits(const Json& value, Kind kind) {
   return false;
 }
 
-bool hasShape(const Json& args, std::initializer_list<Arg> shape) {
+bool hasShape(const Json& args, std::span<const Arg> shape) {
   if (!args.is_object() || args.size() != shape.size()) return false;
   for (const Arg& arg : shape) {
     auto found = args.find(arg.name);
@@ -139,7 +139,9 @@ using Run = bool (*)(WorkspaceViewModel& vm, const Json& args);
 
 struct Command {
   std::string_view name;
-  std::initializer_list<Arg> args;  // exactly these members
+  // Exactly these members. Owned: the array behind a list initialiser here need not live as long
+  // as the table (with clang it did not).
+  std::vector<Arg> args;
   bool refusedWhileAiBusy;          // its controls are disabled then
   Run run;                          // false when an argument's value is not one it takes
 };
@@ -414,12 +416,17 @@ const std::array kCommands{
             }},
     Command{"runAINoteSummary", {}, true, plain<&WorkspaceViewModel::runAINoteSummary>},
     Command{"exportPersistedData", {}, false, plain<&WorkspaceViewModel::exportPersistedData>},
-    // The page reads the chosen file and sends its name and text.
+    // The page keeps the chosen file and sends the number it gave it, its name and its size;
+    // the file is read only once the import has been confirmed.
     Command{"importPersistedData",
-            {{"name"}, {"text"}},
+            {{"file", Kind::integer}, {"name"}, {"size", Kind::integer}},
             false,
             [](WorkspaceViewModel& vm, const Json& args) {
-              vm.importPersistedData(text(args, "text"));
+              const auto file = args["file"].get<std::int64_t>();
+              const auto size = args["size"].get<std::int64_t>();
+              if (file < 0 || size < 0) return false;
+              vm.importPersistedData(static_cast<std::uint64_t>(file),
+                                     static_cast<std::uint64_t>(size));
               return true;
             }},
 };

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <nlohmann/json.hpp>
+#include <variant>
 #include <vector>
 
 #include "platform/clock.hpp"
@@ -11,6 +12,7 @@
 #include "records/json_text.hpp"
 #include "session/commands.hpp"
 #include "session/held_rows.hpp"
+#include "session/message_limit.hpp"
 #include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
 
@@ -24,6 +26,43 @@ std::string okAnswer() { return R"({"ok":true})"; }
 
 std::string errorAnswer(std::string_view error) {
   return dumpCompact(Json{{"ok", false}, {"error", error}});
+}
+
+// What a question waits for: a yes or no, or a file's text.
+using YesOrNo = std::function<void(bool)>;
+using FileText = std::function<void(FileReading)>;
+using Question = std::variant<YesOrNo, FileText>;
+
+// An answer fits its question: {"value": true or false} for a yes or no; {"value": "text"} or
+// {"error": "message"} for a file. Besides these, an answer holds only its type and id.
+bool fitsQuestion(const Question& question, const Json& message) {
+  if (message.size() != 3) return false;
+  const auto value = message.find("value");
+  if (std::holds_alternative<YesOrNo>(question)) {
+    return value != message.end() && value->is_boolean();
+  }
+  const auto given = value != message.end() ? value : message.find("error");
+  return given != message.end() && given->is_string();
+}
+
+// Only for an answer that fits the question.
+void answerQuestion(Question& question, const Json& message) {
+  if (auto* yesOrNo = std::get_if<YesOrNo>(&question)) {
+    return (*yesOrNo)(message["value"].get<bool>());
+  }
+  FileReading reading;
+  if (const auto value = message.find("value"); value != message.end()) {
+    reading.text = value->get<std::string>();
+  } else {
+    reading.error = message["error"].get<std::string>();
+  }
+  std::get<FileText>(question)(std::move(reading));
+}
+
+// A page that can no longer answer counts as saying no, or as a failed read.
+void answerUnanswerable(Question& question) {
+  if (auto* yesOrNo = std::get_if<YesOrNo>(&question)) return (*yesOrNo)(false);
+  std::get<FileText>(question)(FileReading{});
 }
 
 }  // namespace
@@ -52,8 +91,11 @@ class Session::Impl final : public UiEffects {
   ~Impl() override { ports_.scheduler.cancel(clockTimer_); }
 
   std::string receive(std::string_view text) {
-    const Json message = Json::parse(text, nullptr, false);
-    if (message.is_discarded()) return errorAnswer("message is not JSON");
+    // Size, depth and number of values are bounded before anything is built.
+    if (text.size() > kMaxMessageBytes) return errorAnswer("message is too large");
+    const std::optional<Json> parsed = parseJson(text, kMaxMessageValues);
+    if (!parsed) return errorAnswer("message is not JSON, or too deep or too wide");
+    const Json& message = *parsed;
     if (!message.is_object()) return errorAnswer("message is not an object");
     const auto type = message.find("type");
     if (type == message.end() || !type->is_string()) return errorAnswer("message has no type");
@@ -68,10 +110,13 @@ class Session::Impl final : public UiEffects {
     effects_.push_back(Json{{"kind", "alert"}, {"text", std::move(text)}});
   }
   void confirm(std::string text, std::function<void(bool)> answer) override {
-    ask("confirm", std::move(text), std::move(answer));
+    ask("confirm", "text", std::move(text), std::move(answer));
   }
   void copyText(std::string text, std::function<void(bool)> answer) override {
-    ask("copy", std::move(text), std::move(answer));
+    ask("copy", "text", std::move(text), std::move(answer));
+  }
+  void readFile(std::uint64_t file, std::function<void(FileReading)> answer) override {
+    ask("readFile", "file", file, std::move(answer));
   }
   void revealOutput() override {
     effects_.push_back(Json{{"kind", "reveal"}, {"target", "assistant-output"}});
@@ -85,7 +130,7 @@ class Session::Impl final : public UiEffects {
   std::string onReady() {
     // A reloaded page can no longer answer what the old one was asked: count that as a refusal.
     auto unanswered = std::exchange(pending_, {});
-    for (auto& [id, answer] : unanswered) answer(false);
+    for (auto& [id, question] : unanswered) answerUnanswerable(question);
     if (started_) {
       vm_.publishDocument();
     } else {
@@ -123,16 +168,15 @@ class Session::Impl final : public UiEffects {
 
   std::string onAnswer(const Json& message) {
     const auto id = message.find("id");
-    const auto value = message.find("value");
-    if (id == message.end() || !id->is_number_unsigned() || value == message.end() ||
-        !value->is_boolean()) {
-      return errorAnswer("answer needs an id and a true or false value");
-    }
+    if (id == message.end() || !id->is_number_unsigned()) return errorAnswer("answer needs an id");
     auto found = pending_.find(id->get<std::uint64_t>());
     if (found == pending_.end()) return errorAnswer("no question has that id");
-    auto answer = std::move(found->second);
+    if (!fitsQuestion(found->second, message)) {
+      return errorAnswer("answer does not fit its question");
+    }
+    Question question = std::move(found->second);
     pending_.erase(found);
-    answer(value->get<bool>());
+    answerQuestion(question, message);
     flush(vm_.takeChanges());
     return okAnswer();
   }
@@ -142,10 +186,11 @@ class Session::Impl final : public UiEffects {
     flush(kClockField | vm_.takeChanges());
   }
 
-  void ask(const char* kind, std::string text, std::function<void(bool)> answer) {
+  // An effect that waits for the page's answer; `member` carries what the page needs for it.
+  void ask(const char* kind, const char* member, Json value, Question answer) {
     const std::uint64_t id = nextQuestionId_++;
     pending_.emplace(id, std::move(answer));
-    effects_.push_back(Json{{"id", id}, {"kind", kind}, {"text", std::move(text)}});
+    effects_.push_back(Json{{"id", id}, {"kind", kind}, {member, std::move(value)}});
   }
 
   // The filter dialog's working copy starts from the filters in force each time the dialog
@@ -233,7 +278,7 @@ class Session::Impl final : public UiEffects {
   Sender send_;
   ShellState shell_;
   std::vector<Json> effects_;
-  std::map<std::uint64_t, std::function<void(bool)>> pending_;
+  std::map<std::uint64_t, Question> pending_;
   std::uint64_t nextQuestionId_ = 1;
   std::map<std::string_view, std::string> remembered_;
   std::map<std::string_view, HeldRows> heldRows_;

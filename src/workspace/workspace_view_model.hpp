@@ -14,6 +14,7 @@
 #include "assistant/providers.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "platform/scheduler.hpp"
+#include "platform/ui_effects.hpp"
 #include "records/backup_file.hpp"
 #include "records/drafts.hpp"
 #include "records/settings_storage.hpp"
@@ -30,8 +31,6 @@
 #include "workspace/view_id.hpp"
 
 namespace tessellon {
-
-class UiEffects;
 
 // The outside ports and the screen's effects.
 struct WorkspacePorts : OutsidePorts {
@@ -170,9 +169,10 @@ class WorkspaceViewModel : private AiReporter {
   void runAINextStep(std::string_view taskId);
   void runAINoteSummary();
 
-  // The backup file. The import asks first; `text` is the chosen file's content.
+  // The backup file. The import is handed a file the screen holds, by its number there and its
+  // size; it refuses a file over the size limit, asks, and only then has the file read.
   void exportPersistedData();
-  void importPersistedData(std::string text);
+  void importPersistedData(std::uint64_t file, std::uint64_t size);
 
   // The fields changed since the last call.
   FieldSet takeChanges();
@@ -208,6 +208,8 @@ class WorkspaceViewModel : private AiReporter {
   void setAiBusy(bool busy) override;
   void setAiOutput(std::string text);
   AiStart aiStart();
+  void readImportedFile(FileReading file);
+  void refuseLargeImport();
   void applyBackup(BackupReading& reading);
   void installBackup(BackupContent content);
   void showStoredKey();

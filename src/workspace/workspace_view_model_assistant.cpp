@@ -8,6 +8,7 @@
 #include "platform/clock.hpp"
 #include "platform/downloads.hpp"
 #include "platform/ui_effects.hpp"
+#include "records/import_limit.hpp"
 #include "records/iso_date.hpp"
 #include "records/trim.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -106,21 +107,32 @@ void WorkspaceViewModel::exportPersistedData() {
   setAiStatus(written ? tt("exportSuccess", {{"file", *written}}) : tt("exportFailed"));
 }
 
-void WorkspaceViewModel::importPersistedData(std::string text) {
-  ports_.effects.confirm(
-      tt("confirmImportOverwrite"),
-      whileAlive([this, text = std::make_shared<const std::string>(std::move(text))](
-                     bool confirmed) {
-        if (!confirmed) return;
-        // A large file is read away from the UI thread, so the window stays responsive.
-        auto apply = whileAlive([this](BackupReading& reading) { applyBackup(reading); });
-        ports_.scheduler.runInBackground(
-            [text, &clock = ports_.clock, &random = ports_.random,
-             apply = std::move(apply)]() -> std::function<void()> {
-              auto reading = std::make_shared<BackupReading>(readBackup(*text, clock, random));
-              return [apply, reading]() mutable { apply(*reading); };
-            });
-      }));
+void WorkspaceViewModel::importPersistedData(std::uint64_t file, std::uint64_t size) {
+  if (size > kMaxImportBytes) return refuseLargeImport();
+  ports_.effects.confirm(tt("confirmImportOverwrite"), whileAlive([this, file](bool confirmed) {
+                           if (!confirmed) return;
+                           ports_.effects.readFile(file, whileAlive([this](FileReading reading) {
+                                                     readImportedFile(std::move(reading));
+                                                   }));
+                         }));
+}
+
+void WorkspaceViewModel::readImportedFile(FileReading file) {
+  if (!file.text) return setAiStatus(file.error.empty() ? tt("importFailed") : file.error);
+  // The file may have grown since it was chosen.
+  if (file.text->size() > kMaxImportBytes) return refuseLargeImport();
+  // A large file is read away from the UI thread, so the window stays responsive.
+  auto apply = whileAlive([this](BackupReading& reading) { applyBackup(reading); });
+  ports_.scheduler.runInBackground(
+      [text = std::make_shared<const std::string>(std::move(*file.text)), &clock = ports_.clock,
+       &random = ports_.random, apply = std::move(apply)]() -> std::function<void()> {
+        auto reading = std::make_shared<BackupReading>(readBackup(*text, clock, random));
+        return [apply, reading]() mutable { apply(*reading); };
+      });
+}
+
+void WorkspaceViewModel::refuseLargeImport() {
+  setAiStatus(tt("importTooLarge", {{"limit", std::string(kMaxImportText)}}));
 }
 
 void WorkspaceViewModel::applyBackup(BackupReading& reading) {

@@ -62,6 +62,7 @@ export async function startServer({ dataDir, downloadsDir, extraArgs = [] }) {
   return {
     url: url.href,
     origin: url.origin,
+    pid: child.pid,
     stderr,
     async stop() {
       child.kill("SIGTERM");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,6 +17,10 @@ class ScriptedUiEffects final : public UiEffects {
     std::string text;
     std::function<void(bool)> answer;
   };
+  struct FileRead {
+    std::uint64_t file;
+    std::function<void(FileReading)> answer;
+  };
 
   void alert(std::string text) override { alerts.push_back(std::move(text)); }
   void confirm(std::string text, std::function<void(bool)> answer) override {
@@ -23,6 +28,9 @@ class ScriptedUiEffects final : public UiEffects {
   }
   void copyText(std::string text, std::function<void(bool)> answer) override {
     copies.push_back({std::move(text), std::move(answer)});
+  }
+  void readFile(std::uint64_t file, std::function<void(FileReading)> answer) override {
+    fileReads.push_back({file, std::move(answer)});
   }
   void revealOutput() override { ++reveals; }
   void setDocument(std::string language, std::string title) override {
@@ -39,6 +47,7 @@ class ScriptedUiEffects final : public UiEffects {
   std::vector<std::string> alerts;
   std::vector<Question> confirms;
   std::vector<Question> copies;
+  std::vector<FileRead> fileReads;
   std::vector<std::pair<std::string, std::string>> documents;
   int reveals = 0;
 };

@@ -24,6 +24,24 @@ TEST(ParseJson, RefusesNestingBeyondTheLimitWithoutExhaustingTheStack) {
   EXPECT_TRUE(parseJson("[\"" + std::string(100'000, '[') + "\\\"[\"]"));
 }
 
+TEST(ParseJson, RefusesMoreValuesThanTheCallerTakesCountingNoneInsideTexts) {
+  const struct {
+    const char* text;
+    std::size_t maxValues;
+    bool parsed;
+  } cases[] = {
+      {"[1,2,3]", 4, true},
+      {"[1,2,3]", 3, false},
+      {R"({"a":{"b":1},"c":2})", 4, true},
+      {R"({"a":{"b":1},"c":2})", 3, false},
+      {R"(["a,b,c,d,{[", "\",["])", 3, true},
+      {"7", 1, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parseJson(c.text, c.maxValues).has_value(), c.parsed) << c.text << " " << c.maxValues;
+  }
+}
+
 TEST(ParseJson, ReadsEscapedLoneSurrogatesAsReplacementCharacters) {
   const struct {
     const char* text;

@@ -38,7 +38,7 @@ constexpr std::string_view kKeys[] = {
     "aiBusyNote", "aiDraftReady", "aiModalTaskReady", "aiPlanReady", "aiNextReady", "aiNoteReady",
     "aiDraftFailed", "aiModalTaskFailed", "aiPlanFailed", "aiNextFailed", "aiNoteFailed",
     "aiIncomplete", "noteSummaryIncomplete", "confirmImportOverwrite", "importInvalid",
-    "importFailed", "importSuccess", "exportSuccess", "storageWriteFailed",
+    "importFailed", "importSuccess", "importTooLarge", "exportSuccess", "storageWriteFailed",
     "exportFailed"
 };
 // clang-format on
@@ -50,7 +50,7 @@ TEST(MessageCatalogue, BothLanguagesHoldExactlyTheKnownKeys) {
       EXPECT_TRUE(catalogueHasKey(language, key)) << language << " " << key;
     }
   }
-  EXPECT_EQ(std::size(kKeys), 139u);
+  EXPECT_EQ(std::size(kKeys), 140u);
 }
 
 TEST(MessageCatalogue, TextsAreExactInBothLanguages) {

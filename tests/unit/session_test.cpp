@@ -12,6 +12,7 @@
 #include "platform/icu_locale_services.hpp"
 #include "platform/memory_credential_store.hpp"
 #include "platform/sqlite_key_value_store.hpp"
+#include "session/message_limit.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/manual_scheduler.hpp"
 
@@ -55,6 +56,17 @@ class SessionTest : public ::testing::Test {
       for (const Json& patch : message["patches"]) names.push_back(patch["region"]);
     }
     return names;
+  }
+  Json lastEffect() { return sent_.back()["effects"].back(); }
+  Json answer(const Json& id, Json value) {
+    return receive(Json{{"type", "answer"}, {"id", id}, {"value", std::move(value)}}.dump());
+  }
+  // Chooses a backup file, confirms, and hands over its text when asked for it.
+  void importBackup(const std::string& backup) {
+    command("importPersistedData", {{"file", 1}, {"name", "backup.json"}, {"size", backup.size()}});
+    answer(lastEffect()["id"], true);
+    answer(lastEffect()["id"], backup);
+    scheduler_.advance(0ms);
   }
   std::string lastHtml(const std::string& region) {
     for (auto message = sent_.rbegin(); message != sent_.rend(); ++message) {
@@ -207,12 +219,15 @@ TEST_F(SessionTest, AnImportAskedFirstThenADailyPlanFromTheProviderReachesTheOut
   const std::string backup =
       R"({"tasks":[{"id":"task_1","title":"Write <report>","status":"Open","priority":"high"}],)"
       R"("language":"en","aiKeys":{"openai":"sk-1"}})";
-  command("importPersistedData", {{"name", "backup.json"}, {"text", backup}});
-  ASSERT_EQ(sent_.back()["effects"][0]["kind"], "confirm");
-  const auto question = sent_.back()["effects"][0]["id"].get<std::uint64_t>();
+  command("importPersistedData", {{"file", 1}, {"name", "backup.json"}, {"size", backup.size()}});
+  ASSERT_EQ(lastEffect()["kind"], "confirm");
+  answer(lastEffect()["id"], true);
+  ASSERT_EQ(lastEffect()["kind"], "readFile");
+  EXPECT_EQ(lastEffect()["file"], 1);
+  const auto read = lastEffect()["id"];
   sent_.clear();
-  receive(Json{{"type", "answer"}, {"id", question}, {"value", true}}.dump());
-  EXPECT_TRUE(sent_.empty());  // the file is read away from the UI thread
+  EXPECT_EQ(answer(read, backup), Json({{"ok", true}}));
+  EXPECT_TRUE(sent_.empty());  // the text is read away from the UI thread
   scheduler_.advance(0ms);
   EXPECT_NE(lastHtml("assistant").find("Import completed."), std::string::npos);
   EXPECT_EQ(sent_.back()["effects"][0]["lang"], "en");
@@ -248,11 +263,11 @@ TEST_F(SessionTest, ExportWritesTheBackupAndADeclinedImportChangesNothing) {
   command("exportPersistedData");
   EXPECT_NE(lastHtml("assistant").find("导出失败"), std::string::npos);
 
-  command("importPersistedData", {{"name", "b.json"}, {"text", R"({"language":"en"})"}});
-  const auto question = sent_.back()["effects"][0]["id"].get<std::uint64_t>();
+  command("importPersistedData", {{"file", 1}, {"name", "b.json"}, {"size", 17}});
+  const auto question = lastEffect()["id"];
   sent_.clear();
-  receive(Json{{"type", "answer"}, {"id", question}, {"value", false}}.dump());
-  EXPECT_TRUE(sent_.empty());
+  answer(question, false);
+  EXPECT_TRUE(sent_.empty());  // not even asked to read the file
   EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
 }
 
@@ -262,10 +277,7 @@ TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) 
       R"({"tasks":[{"id":"task_1","title":"Write","status":"In Progress"},)"
       R"({"id":"task_1","title":"Twin"}],"notes":[{"id":"note_1","content":"a\n b"}],)"
       R"("language":"en","aiKeys":{"openai":"sk-1"}})";
-  command("importPersistedData", {{"name", "backup.json"}, {"text", backup}});
-  const auto question = sent_.back()["effects"][0]["id"].get<std::uint64_t>();
-  receive(Json{{"type", "answer"}, {"id", question}, {"value", true}}.dump());
-  scheduler_.advance(0ms);
+  importBackup(backup);
   const auto notSent = [this](std::initializer_list<const char*> regions) {
     const std::vector<std::string> sent = patchedRegions();
     for (const char* region : regions) {
@@ -389,6 +401,95 @@ TEST_F(SessionTest, TheFilterDialogsCopyRefusesWhatNoFilterTakes) {
   }
   EXPECT_EQ(command("applyPendingFilters", {{"now", true}})["ok"], false);
   EXPECT_TRUE(sent_.empty());
+}
+
+TEST_F(SessionTest, AFileIsReadOnlyOnceTheImportIsConfirmedAndAFailedReadSaysWhy) {
+  ready();
+  const auto chooseAndConfirm = [this](std::uint64_t file) {
+    command("importPersistedData", {{"file", file}, {"name", "b.json"}, {"size", 2}});
+    answer(lastEffect()["id"], true);
+    return lastEffect()["id"];
+  };
+  const auto failedRead = [this](const Json& id, const std::string& error) {
+    return receive(Json{{"type", "answer"}, {"id", id}, {"error", error}}.dump());
+  };
+  EXPECT_EQ(failedRead(chooseAndConfirm(1), "The file could not be read."), Json({{"ok", true}}));
+  EXPECT_NE(lastHtml("assistant").find("The file could not be read."), std::string::npos);
+  failedRead(chooseAndConfirm(2), "");
+  EXPECT_NE(lastHtml("assistant").find("导入失败。"), std::string::npos);
+
+  // A page loaded again no longer holds the file.
+  command("toggleLanguage");
+  chooseAndConfirm(3);
+  sent_.clear();
+  ready();
+  EXPECT_NE(lastHtml("app").find("Import failed."), std::string::npos);
+  EXPECT_EQ(store_->read("tallyforge_state_v2"), R"({"tasks":[],"notes":[]})");
+}
+
+TEST_F(SessionTest, AnImportOverTheLimitIsRefusedWithoutAQuestion) {
+  ready();
+  sent_.clear();
+  command("importPersistedData", {{"file", 1}, {"name", "big.json"}, {"size", 10'000'001}});
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_TRUE(sent_[0]["effects"].empty());
+  EXPECT_NE(lastHtml("assistant").find("文件大于 10 MB，未导入。"), std::string::npos);
+
+  // A file that grew after it was chosen is refused once read.
+  command("toggleLanguage");
+  command("importPersistedData", {{"file", 2}, {"name", "b.json"}, {"size", 2}});
+  answer(lastEffect()["id"], true);
+  const auto read = lastEffect()["id"];
+  sent_.clear();
+  answer(read, std::string(10'000'001, ' '));
+  EXPECT_NE(lastHtml("assistant").find("The file is larger than 10 MB; nothing was imported."),
+            std::string::npos);
+  EXPECT_EQ(store_->read("tallyforge_state_v2"), R"({"tasks":[],"notes":[]})");
+  EXPECT_EQ(command("importPersistedData", {{"file", -1}, {"name", "b.json"}, {"size", 2}})["ok"],
+            false);
+}
+
+TEST_F(SessionTest, AnAnswerMustFitItsQuestion) {
+  ready();
+  command("importPersistedData", {{"file", 1}, {"name", "b.json"}, {"size", 2}});
+  const auto confirm = lastEffect()["id"];
+  const std::string misfits[] = {
+      Json{{"type", "answer"}, {"id", confirm}, {"value", "yes"}}.dump(),
+      Json{{"type", "answer"}, {"id", confirm}, {"error", ""}}.dump(),
+      Json{{"type", "answer"}, {"id", confirm}, {"value", true}, {"error", ""}}.dump(),
+      Json{{"type", "answer"}, {"id", confirm}}.dump(),
+  };
+  for (const std::string& misfit : misfits) EXPECT_EQ(receive(misfit)["ok"], false) << misfit;
+  answer(confirm, true);
+  const auto read = lastEffect()["id"];
+  EXPECT_EQ(answer(read, true)["ok"], false);
+  EXPECT_EQ(answer(read, "{}")["ok"], true);
+  EXPECT_EQ(answer(read, "{}")["ok"], false);  // answered already
+}
+
+TEST_F(SessionTest, MessagesTooLargeTooDeepOrTooWideAreRefusedBeforeTheyAreParsed) {
+  ready();
+  const auto listOfZeros = [](int count) {
+    std::string list = R"({"type":"command","name":"setView","args":{"view":[0)";
+    for (int i = 1; i < count; ++i) list += ",0";
+    return list + "]}}";
+  };
+  const std::pair<std::string, std::string> refused[] = {
+      {std::string(kMaxMessageBytes + 1, ' '), "message is too large"},
+      {std::string(20'000'000, '['), "message is not JSON, or too deep or too wide"},
+      {R"({"type":"command","name":"setView","args":{"view":)" + std::string(600, '[') +
+           std::string(600, ']') + "}}",
+       "message is not JSON, or too deep or too wide"},
+      {listOfZeros(1000), "arguments do not fit command setView"},
+      {listOfZeros(1100), "message is not JSON, or too deep or too wide"},
+      {std::string(20'000'000, ',').insert(0, 1, '['),
+       "message is not JSON, or too deep or too wide"},
+  };
+  for (const auto& [message, error] : refused) {
+    EXPECT_EQ(receive(message), Json({{"ok", false}, {"error", error}})) << message.substr(0, 60);
+  }
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
+            R"({"language":"zh","aiProvider":"openai"})");
 }
 
 TEST_F(SessionTest, TheClockTimerStopsWithTheSession) {

@@ -1,13 +1,14 @@
 #include "web/server.hpp"
 
+#include "session/message_limit.hpp"
 #include "views/embedded_files.hpp"
 #include "web/request_guard.hpp"
 
 namespace tessellon {
 namespace {
 
-// The largest page→app message taken; an import of a large backup stays well below it.
-constexpr goffset kMaxMessageBytes = 64 * 1024 * 1024;
+// Refused as soon as the declared or received length passes it, before the body is kept.
+constexpr goffset kMaxBodyBytes = kMaxMessageBytes;
 
 std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
   const char* value = soup_message_headers_get_one(headers, name);
@@ -18,6 +19,15 @@ std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* 
 const char* queryValue(GHashTable* query, const char* name) {
   if (query == nullptr) return nullptr;
   return static_cast<const char*>(g_hash_table_lookup(query, name));
+}
+
+// libsoup 3.2 never notices that a client closed a kept-alive connection between requests, so
+// the connection would stay open for good. Every reply ends its connection instead; an event
+// stream's ends when the page goes away. On loopback a new connection per request costs little.
+// This can go once the libsoup in use notices such closes itself.
+void closeAfterReply(SoupServerMessage* message) {
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Connection",
+                               "close");
 }
 
 // Answers now with status; whatever body is still arriving is read and dropped, not kept.
@@ -35,7 +45,7 @@ void refuseMethod(SoupServerMessage* message, const char* allowed) {
 
 void onBodyChunk(SoupServerMessage* message, GBytes*, gpointer) {
   const SoupMessageBody* body = soup_server_message_get_request_body(message);
-  if (soup_server_message_get_status(message) == 0 && body->length > kMaxMessageBytes) {
+  if (soup_server_message_get_status(message) == 0 && body->length > kMaxBodyBytes) {
     refuse(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE);
   }
 }
@@ -44,7 +54,7 @@ void onBodyChunk(SoupServerMessage* message, GBytes*, gpointer) {
 void limitBody(SoupServerMessage* message) {
   SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
   if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
-      soup_message_headers_get_content_length(headers) > kMaxMessageBytes) {
+      soup_message_headers_get_content_length(headers) > kMaxBodyBytes) {
     refuse(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE);
     return;
   }
@@ -107,6 +117,7 @@ void WebServer::onRequest(SoupServer*, SoupServerMessage* message, const char* p
 
 // Runs once the headers are in, so that a refused request never has its body kept.
 void WebServer::guard(SoupServerMessage* message, std::string_view path, GHashTable* query) {
+  closeAfterReply(message);
   SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
   const std::string_view method = soup_server_message_get_method(message);
   const char* queryToken = queryValue(query, "token");

@@ -1,4 +1,5 @@
 import { copyText } from "./clipboard";
+import type { HeldFile } from "./held_file";
 import type { Effect, PageMessage } from "./protocol";
 
 export type Answer = (message: PageMessage) => void;
@@ -12,7 +13,16 @@ function reveal(targetId: string): void {
   });
 }
 
-function runEffect(effect: Effect, answer: Answer): void {
+// Answers with the file's text, or with the failure's own message (empty when it has none).
+function readFile(id: number, file: number, files: HeldFile, answer: Answer): void {
+  files.read(file).then(
+    (value) => answer({ type: "answer", id, value }),
+    (error: unknown) =>
+      answer({ type: "answer", id, error: error instanceof Error ? error.message : "" }),
+  );
+}
+
+function runEffect(effect: Effect, files: HeldFile, answer: Answer): void {
   switch (effect.kind) {
     case "alert":
       window.alert(effect.text);
@@ -24,6 +34,9 @@ function runEffect(effect: Effect, answer: Answer): void {
       // Not awaited: a clipboard that never settles must not hold back later messages.
       void copyText(effect.text).then((value) => answer({ type: "answer", id: effect.id, value }));
       break;
+    case "readFile":
+      readFile(effect.id, effect.file, files, answer);
+      break;
     case "reveal":
       reveal(effect.target);
       break;
@@ -34,6 +47,6 @@ function runEffect(effect: Effect, answer: Answer): void {
   }
 }
 
-export function runEffects(effects: readonly Effect[], answer: Answer): void {
-  for (const effect of effects) runEffect(effect, answer);
+export function runEffects(effects: readonly Effect[], files: HeldFile, answer: Answer): void {
+  for (const effect of effects) runEffect(effect, files, answer);
 }

@@ -1,3 +1,4 @@
+import type { HeldFile } from "./held_file";
 import { readArgs, type Args } from "./protocol";
 
 export type SendCommand = (name: string, args: Args) => void;
@@ -59,29 +60,24 @@ function onValueEvent(event: Event, attribute: "onInput" | "onChange", send: Sen
   send(name, valueArgs(field));
 }
 
-async function onFileChosen(event: Event, send: SendCommand): Promise<void> {
+// The file is only announced here, by number, name and size; the app asks for its text later.
+function onFileChosen(event: Event, send: SendCommand, files: HeldFile): void {
   const field = event.target;
   if (!(field instanceof HTMLInputElement) || field.type !== "file") return;
   const name = field.dataset.onFile;
   if (name === undefined || isDisabled(field)) return;
   const file = field.files?.[0];
   if (!file) return;
-  const args = declaredArgs(field);
-  try {
-    send(name, { ...args, name: file.name, text: await file.text() });
-  } catch {
-    // An unreadable file is dropped like a cancelled chooser.
-  } finally {
-    // Cleared so that choosing the same file again still fires a change.
-    field.value = "";
-  }
+  send(name, { ...declaredArgs(field), file: files.hold(file), name: file.name, size: file.size });
+  // Cleared so that choosing the same file again still fires a change.
+  field.value = "";
 }
 
-export function listenForEvents(send: SendCommand): void {
+export function listenForEvents(send: SendCommand, files: HeldFile): void {
   document.addEventListener("click", (event) => onClick(event, send));
   document.addEventListener("input", (event) => onValueEvent(event, "onInput", send));
   document.addEventListener("change", (event) => {
     onValueEvent(event, "onChange", send);
-    void onFileChosen(event, send);
+    onFileChosen(event, send, files);
   });
 }

@@ -3,6 +3,7 @@ import { desktopTransport, findDesktopHandler } from "./desktop_transport";
 import { runEffects } from "./effects";
 import { listenForEvents } from "./events";
 import { setFlags } from "./flags";
+import { HeldFile } from "./held_file";
 import { applyPatches } from "./patches";
 import { readAppMessage } from "./protocol";
 import { applyRowOperations, followScrolling, refreshRowWindows } from "./rows";
@@ -15,8 +16,9 @@ function start(): void {
   const transport = handler ? desktopTransport(handler) : webTransport();
   const queue = new SendQueue(transport.deliver);
   const dialogFocus = new DialogFocus();
+  const files = new HeldFile();
 
-  listenForEvents((name, args) => queue.send({ type: "command", name, args }));
+  listenForEvents((name, args) => queue.send({ type: "command", name, args }), files);
   followScrolling();
   transport.connect(
     (text) => {
@@ -29,7 +31,7 @@ function start(): void {
       if (message.patches.length > 0) refreshRowWindows();
       if (message.flags) setFlags(message.flags);
       dialogFocus.afterPatches();
-      runEffects(message.effects, (answer) => queue.send(answer));
+      runEffects(message.effects, files, (answer) => queue.send(answer));
     },
     () => queue.send({ type: "ready" }),
   );

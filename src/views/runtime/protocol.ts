@@ -9,6 +9,7 @@ export type Effect =
   | { kind: "alert"; text: string }
   | { kind: "confirm"; id: number; text: string }
   | { kind: "copy"; id: number; text: string }
+  | { kind: "readFile"; id: number; file: number }
   | { kind: "reveal"; target: string }
   | { kind: "document"; lang: string; title: string };
 
@@ -40,7 +41,8 @@ export type Args = { [key: string]: JsonValue };
 export type PageMessage =
   | { type: "ready" }
   | { type: "command"; name: string; args: Args }
-  | { type: "answer"; id: number; value: boolean };
+  | { type: "answer"; id: number; value: boolean | string }
+  | { type: "answer"; id: number; error: string };
 
 function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);

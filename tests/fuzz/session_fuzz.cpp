@@ -1,0 +1,63 @@
+// Feeds arbitrary page messages to a session that has drawn its page: each line of the input is
+// one message. Whatever arrives, and in whatever order (commands of any shape, answers to the
+// questions asked so far), every message is answered in the protocol's shape and every update
+// the session sends is a JSON object.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "assistant/providers.hpp"
+#include "platform/icu_locale_services.hpp"
+#include "records/json_text.hpp"
+#include "session/session.hpp"
+#include "support/fake_credential_store.hpp"
+#include "support/fixed_clock.hpp"
+#include "support/manual_scheduler.hpp"
+#include "support/memory_downloads.hpp"
+#include "support/memory_key_value_store.hpp"
+#include "support/scripted_http_client.hpp"
+
+namespace {
+
+using namespace tessellon;
+
+void requireObject(std::string_view text) {
+  if (const auto value = parseJson(text); !value || !value->is_object()) __builtin_trap();
+}
+
+void requireAnswer(std::string_view text) {
+  const auto value = parseJson(text);
+  if (!value || !value->is_object() || !value->contains("ok") || !(*value)["ok"].is_boolean()) {
+    __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const IcuLocaleServices locale;  // the same for every input, and slow to make
+  testing::MemoryKeyValueStore store;
+  testing::FakeCredentialStore credentials;
+  testing::FixedClock clock{1'765'627'629'000};
+  testing::FixedRandom random{0.5};
+  testing::ManualScheduler scheduler;
+  testing::ScriptedHttpClient http;
+  testing::MemoryDownloads downloads;
+  const ProviderEndpoints endpoints;
+  Session session(
+      SessionPorts{store, credentials, clock, random, scheduler, locale, http, downloads, endpoints},
+      [](std::string message) { requireObject(message); });
+  requireAnswer(session.receive(R"({"type":"ready"})"));
+
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  while (!input.empty()) {
+    const std::size_t end = input.find('\n');
+    requireAnswer(session.receive(input.substr(0, end)));
+    // Work handed to the background and updates posted for later run before the next message.
+    scheduler.advance(std::chrono::milliseconds(0));
+    input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+  }
+  return 0;
+}
