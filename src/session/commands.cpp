@@ -379,6 +379,23 @@ const std::array kCommands{
               vm.selectCalendarDate(text(args, "date"));
               return true;
             }},
+    Command{"moveCalendarSelection",
+            {{"days", Kind::integer}},
+            false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              const auto days = args.at("days").get<std::int64_t>();
+              if (days < -366 || days > 366) return false;
+              vm.moveCalendarSelection(static_cast<int>(days));
+              return true;
+            }},
+    Command{"openTaskFromCalendar",
+            {{"date"}, {"id"}},
+            false,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              if (!isDateOrEmpty(text(args, "date"))) return false;
+              vm.openTaskFromCalendar(text(args, "date"), text(args, "id"));
+              return true;
+            }},
     Command{"goToTodayInCalendar", {}, false, plain<&WorkspaceViewModel::goToTodayInCalendar>},
     Command{"setCurrentProvider",
             {{"value"}},

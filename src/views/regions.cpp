@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "views/calendar_views.hpp"
 #include "views/dialog_views.hpp"
 #include "views/frame_views.hpp"
 #include "views/table_views.hpp"
@@ -12,6 +13,14 @@ namespace {
 // A row shows its record and words of the current language.
 constexpr std::array kTaskRows{RowList{"task-rows", inputs::tasks, field::language, taskRows}};
 constexpr std::array kNoteRows{RowList{"note-rows", inputs::notes, field::language, noteRows}};
+
+// A week shows its days' tasks, the selection, today and the days' names; an item of the
+// selected day shows its task in words of the current language.
+constexpr std::array kCalendarRows{
+    RowList{"calendar-weeks", inputs::calendarCells | field::selectedCalendarDate,
+            field::language, calendarWeeks},
+    RowList{"calendar-day-tasks", inputs::selectedDateTasks, field::language, calendarDayTasks},
+};
 
 constexpr std::array kRegions{
     Region{"app", "", 0, renderAppShell},
@@ -25,6 +34,10 @@ constexpr std::array kRegions{
            renderTaskPane, kTaskRows},
     Region{"note-pane", "workspace", field::view | field::language | inputs::notes,
            renderNotePane, kNoteRows},
+    Region{"calendar", "workspace",
+           field::view | field::language | inputs::monthLabel | inputs::calendarMonthStats |
+               field::selectedCalendarDate | inputs::selectedDateTasks,
+           renderCalendarPane, kCalendarRows},
     Region{"assistant", "app",
            field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
                field::aiStatus | field::aiOutput | field::aiBusy,

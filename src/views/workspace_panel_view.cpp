@@ -1,3 +1,4 @@
+#include "views/calendar_views.hpp"
 #include "views/frame_views.hpp"
 #include "views/table_views.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -11,7 +12,7 @@ Html renderWorkspacePanel(const ViewContext& context) {
   if (view != ViewId::calendar) html.append(renderWorkspaceHeader(context));
   html.append(renderTaskPane(context))
       .append(renderNotePane(context))
-      .element("section", {{"class", view == ViewId::calendar ? "view active" : "view"}}, "")
+      .append(renderCalendarPane(context))
       .close("main");
   return html;
 }

@@ -80,6 +80,19 @@ std::string monthPrefix(CalendarCursor cursor) {
   return text;
 }
 
+std::optional<std::string> shiftDate(std::string_view date, int days) {
+  const auto cursor = monthOfDate(date);
+  if (!cursor || !isDigit(date[8]) || !isDigit(date[9])) return std::nullopt;
+  const year_month_day day =
+      monthOf(*cursor) / std::chrono::day{static_cast<unsigned>((date[8] - '0') * 10 + (date[9] - '0'))};
+  if (!day.ok()) return std::nullopt;
+  const year_month_day shifted{sys_days{day} + std::chrono::days{days}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(shifted.year()),
+                static_cast<unsigned>(shifted.month()), static_cast<unsigned>(shifted.day()));
+  return std::string(text);
+}
+
 std::string keepInMonth(CalendarCursor cursor, std::string selected) {
   std::string prefix = monthPrefix(cursor);
   if (selected.starts_with(prefix)) return selected;

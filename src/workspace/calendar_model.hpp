@@ -47,6 +47,9 @@ CalendarCursor stepMonth(CalendarCursor cursor, int step);
 
 // "YYYY-MM-", what every date of the month begins with.
 std::string monthPrefix(CalendarCursor cursor);
+// The IsoDate `days` days after `date` (before it when negative); nothing for a text of another
+// form.
+std::optional<std::string> shiftDate(std::string_view date, int days);
 // The selection follows the cursor: a date outside the month becomes the month's first day.
 std::string keepInMonth(CalendarCursor cursor, std::string selected);
 

@@ -222,6 +222,19 @@ void WorkspaceViewModel::goToTodayInCalendar() {
   keepSelectionInMonth();
 }
 
+void WorkspaceViewModel::moveCalendarSelection(int days) {
+  const auto date = shiftDate(selectedCalendarDate_, days);
+  const auto month = date ? monthOfDate(*date) : std::nullopt;
+  if (!month) return;
+  assign(calendar_, *month, field::calendar);
+  assign(selectedCalendarDate_, *date, field::selectedCalendarDate);
+}
+
+void WorkspaceViewModel::openTaskFromCalendar(std::string_view date, std::string_view id) {
+  selectCalendarDate(date);
+  openTaskModal(std::string(id));
+}
+
 void WorkspaceViewModel::keepSelectionInMonth() {
   assign(selectedCalendarDate_, keepInMonth(calendar_, selectedCalendarDate_),
          field::selectedCalendarDate);

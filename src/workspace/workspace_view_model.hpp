@@ -154,6 +154,10 @@ class WorkspaceViewModel : private AiReporter {
   void updateCalendar(int step);
   void selectCalendarDate(std::string_view date);
   void goToTodayInCalendar();
+  // Moves the selection by `days`, showing the month it lands in.
+  void moveCalendarSelection(int days);
+  // A task chip: selects its day, then opens the task's editor.
+  void openTaskFromCalendar(std::string_view date, std::string_view id);
 
   // The assistant's settings.
   void setCurrentProvider(std::string provider);

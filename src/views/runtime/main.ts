@@ -2,6 +2,7 @@ import { DialogFocus } from "./dialog_focus";
 import { desktopTransport, findDesktopHandler } from "./desktop_transport";
 import { runEffects } from "./effects";
 import { listenForEvents } from "./events";
+import { followFocus, listenForKeys } from "./keys";
 import { setFlags } from "./flags";
 import { HeldFile } from "./held_file";
 import { applyPatches } from "./patches";
@@ -19,6 +20,7 @@ function start(): void {
   const files = new HeldFile();
 
   listenForEvents((name, args) => queue.send({ type: "command", name, args }), files);
+  listenForKeys((name, args) => queue.send({ type: "command", name, args }));
   followScrolling();
   transport.connect(
     (text) => {
@@ -31,6 +33,7 @@ function start(): void {
       if (message.patches.length > 0) refreshRowWindows();
       if (message.flags) setFlags(message.flags);
       dialogFocus.afterPatches();
+      followFocus();
       runEffects(message.effects, files, (answer) => queue.send(answer));
     },
     () => queue.send({ type: "ready" }),
