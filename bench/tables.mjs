@@ -5,7 +5,7 @@
 import { rm } from "node:fs/promises";
 import path from "node:path";
 import { launchBrowser, makeTempDir, openPage, startServer } from "../tests/e2e/support.mjs";
-import { generateWorkspace, writeWorkspaceStore } from "../tests/e2e/workspace_fixture.mjs";
+import { generateWorkspace, kBusyDay, writeWorkspaceStore } from "../tests/e2e/workspace_fixture.mjs";
 
 const build = path.resolve(process.argv[2] ?? "build/release");
 const runs = Number(process.argv[3] ?? 15);
@@ -128,6 +128,56 @@ async function main() {
       await page.locator("#task-title").waitFor({ state: "detached" });
     }
 
+    // The calendar, on the month holding the day with 300 tasks.
+    await page.evaluate(navButton(2));
+    await page.locator("#calendar-table td.calendar-cell").first().waitFor();
+    const monthLabel = "document.getElementById('calendar-month-label').textContent";
+    const monthChanges = [];
+    const daySelections = [];
+    const dayTicks = [];
+    const calendarBytes = [];
+    for (let run = 0; run < runs; run += 1) {
+      const before = await page.evaluate(() => window.__received);
+      monthChanges.push(
+        await timeInPage(
+          page,
+          `window.__label = ${monthLabel}; document.querySelectorAll('.calendar-nav button')[arg].click();`,
+          `return ${monthLabel} !== window.__label && !!document.querySelector('#calendar-weeks tr');`,
+          run % 2 === 0 ? 1 : 0,
+        ),
+      );
+      await page.waitForTimeout(50);
+      calendarBytes.push((await page.evaluate(() => window.__received)) - before);
+    }
+    await page.locator(".calendar-header > button").click();
+    await page.locator("#calendar-table td.calendar-cell.today").waitFor();
+    for (let run = 0; run < runs; run += 1) {
+      const date = run % 2 === 0 ? kBusyDay : `${kBusyDay.slice(0, 8)}${String(1 + run).padStart(2, "0")}`;
+      daySelections.push(
+        await timeInPage(
+          page,
+          `document.querySelector('#calendar-table td[data-args*="' + arg + '"] .calendar-day-row').click();`,
+          `const cell = document.querySelector('#calendar-table td.selected'); return !!cell && cell.dataset.args.includes(arg);`,
+          date,
+        ),
+      );
+    }
+    await page.locator(`#calendar-table td[data-args*="${kBusyDay}"] .calendar-day-row`).click();
+    await page.locator("#calendar-day-tasks li").first().waitFor();
+    for (let run = 0; run < runs; run += 1) {
+      dayTicks.push(
+        await timeInPage(
+          page,
+          `const item = document.querySelectorAll('#calendar-day-tasks li')[arg];
+           window.__item = item.dataset.key; window.__itemDone = item.classList.contains('is-done');
+           item.querySelector('.calendar-detail-actions button').click();`,
+          `const item = document.querySelector('#calendar-day-tasks li[data-key="' + window.__item + '"]');
+           return !!item && item.classList.contains('is-done') !== window.__itemDone;`,
+          run * 5,
+        ),
+      );
+    }
+
     const format = (values) => `${median(values).toFixed(1)} ms (min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)})`;
     console.log(`workspace: ${workspace.tasks.length} tasks, ${workspace.notes.length} notes; medians`);
     console.log(`open the task view until its rows are painted: ${format(openTasks)}`);
@@ -135,6 +185,9 @@ async function main() {
     console.log(`bytes sent to the page for one tick: ${median(tickBytes)} (max ${Math.max(...tickBytes)})`);
     console.log(`open a task's editor from its Edit button until shown: ${format(editorOpen)}`);
     console.log(`one typed character in the editor's title until answered: ${format(typed)}`);
+    console.log(`calendar: change the month until drawn: ${format(monthChanges)}, ${median(calendarBytes)} bytes`);
+    console.log(`calendar: select a day until drawn: ${format(daySelections)}`);
+    console.log(`calendar: tick a task of the 300-task day until drawn: ${format(dayTicks)}`);
   } finally {
     await browser.close();
     await server.stop();
