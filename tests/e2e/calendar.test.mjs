@@ -25,7 +25,7 @@ const kHostile =
 const today = todayIso();
 const day = (n) => dayOfMonth(today, n);
 
-// Days 3 to 6 and 8 of the current month, one case each; a task without a due date and one a
+// Days 3 to 6, 8 and 9 of the current month, one case each; a task without a due date and one a
 // year away count nowhere in this month.
 const kTasks = [
   task("task_report", "Write report", day(3), { priority: "High" }),
@@ -37,6 +37,7 @@ const kTasks = [
   task("task_old2", "Old two", day(5), { priority: "High", status: "Done" }),
   task("task_trip", "Plan trip", day(6), { priority: "High", status: "In Progress" }),
   task("task_hostile", kHostile, day(8)),
+  task("task_untitled", "", day(9), { priority: "Low" }),
   task("task_undated", "Someday", ""),
   task("task_later", "Next year", `${Number(today.slice(0, 4)) + 1}${today.slice(4, 8)}03`),
 ];
@@ -126,7 +127,7 @@ test("months go back and forth and home to today; weeks fill four to six rows; b
 test("cells show two chips in day order, then +N; the badge counts open tasks; hostile titles stay text", async (t) => {
   const { page, pageErrors } = await openCalendar(t, { tasks: kTasks, notes: [] });
 
-  assert.deepEqual(await page.locator(".calendar-summary-bar > *").allTextContents(), ["Month Total 9", "Open 5", "Done 4"]);
+  assert.deepEqual(await page.locator(".calendar-summary-bar > *").allTextContents(), ["Month Total 10", "Open 6", "Done 4"]);
   for (const [date, expected] of [
     [day(3), {
       chips: [["Write report", "Write report", "calendar-task high"], ["Filed notes", "Filed notes", "calendar-task low done"]],
@@ -144,7 +145,8 @@ test("cells show two chips in day order, then +N; the badge counts open tasks; h
       badge: null,
     }],
     [day(8), { chips: [[kHostile, kHostile, "calendar-task medium"]], more: null, badge: "1" }],
-    [day(9), { chips: [], more: null, badge: null }],
+    [day(9), { chips: [["", "", "calendar-task low"]], more: null, badge: "1" }],
+    [day(10), { chips: [], more: null, badge: null }],
   ]) {
     assert.deepEqual(await cellContent(page, date), expected, date);
   }
