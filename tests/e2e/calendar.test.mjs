@@ -78,7 +78,7 @@ test("months go back and forth and home to today; weeks fill four to six rows; b
   assert.deepEqual(await page.locator("#calendar-table thead th").allTextContents(), ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"]);
   assert.equal(await label.textContent(), monthName(today.slice(0, 7)));
   assert.equal(await selectedDate(page), today);
-  assert.match(await cell(page, today).getAttribute("class"), /^calendar-cell clickable selected today$/);
+  assert.equal(await cell(page, today).getAttribute("class"), "calendar-cell clickable selected today");
 
   const [last, next, goToday] = [0, 1, 2].map((i) => page.locator(".calendar-header button").nth(i));
   for (const [button, month] of [
@@ -120,7 +120,7 @@ test("months go back and forth and home to today; weeks fill four to six rows; b
   assert.deepEqual(commands, ["selectCalendarDate", "goToTodayInCalendar"]);
   assert.equal(await label.textContent(), monthName(today.slice(0, 7)));
   assert.equal(await shownMonth(page), today.slice(0, 7));
-  assert.match(await cell(page, today).getAttribute("class"), /selected today$/);
+  assert.equal(await cell(page, today).getAttribute("class"), "calendar-cell clickable selected today");
   assert.deepEqual(pageErrors, []);
 });
 
