@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
+import { injectedTraces, kNoTraces } from "./injection.mjs";
 import { answerDialogs, importRecords } from "./records.mjs";
 import { openWorkspace, postFromPage } from "./support.mjs";
 
@@ -62,14 +63,7 @@ test("hostile titles, tags, descriptions and contents stay text in every dialog,
     assert.equal(await page.inputValue(`#${id}`), kHostile, id);
   }
 
-  const injected = await page.evaluate(() => ({
-    marker: window.__injected,
-    images: document.querySelectorAll("#root img").length,
-    scripts: document.querySelectorAll("#root script").length,
-    bold: document.querySelectorAll("#root b").length,
-    handlers: document.querySelectorAll("#root [onerror], #root [onfocus]").length,
-  }));
-  assert.deepEqual(injected, { marker: undefined, images: 0, scripts: 0, bold: 0, handlers: 0 });
+  assert.deepEqual(await injectedTraces(page), kNoTraces);
   assert.equal(dialogs.messages.length, 1, "only the import asked anything");
   assert.deepEqual(pageErrors, []);
 });

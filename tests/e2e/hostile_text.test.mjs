@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
+import { injectedTraces, kNoTraces } from "./injection.mjs";
 import { openWorkspace } from "./support.mjs";
 
 const kHostile =
@@ -22,14 +23,7 @@ test("text typed by the user comes back as text, never as markup", async (t) => 
   await page.waitForFunction(() => document.documentElement.lang === "en");
 
   assert.equal(await brief.inputValue(), kHostile);
-  const injected = await page.evaluate(() => ({
-    marker: window.__injected,
-    images: document.querySelectorAll("#root img").length,
-    scripts: document.querySelectorAll("#root script").length,
-    bold: document.querySelectorAll("#root b").length,
-    handlers: document.querySelectorAll("#root [onerror], #root [onfocus]").length,
-  }));
-  assert.deepEqual(injected, { marker: undefined, images: 0, scripts: 0, bold: 0, handlers: 0 });
+  assert.deepEqual(await injectedTraces(page), kNoTraces);
   assert.deepEqual(dialogs, []);
   assert.deepEqual(pageErrors, []);
 });

@@ -42,12 +42,14 @@ function readStartLine(child, stderr) {
 }
 
 // One run of tessellon-web. The data folder outlives it, so a second run can reuse it.
-export async function startServer({ dataDir, downloadsDir, extraArgs = [] }) {
+// `env` adds to the inherited environment, for a run under another time zone (TZ).
+export async function startServer({ dataDir, downloadsDir, extraArgs = [], env = {} }) {
   const program = process.env.TESSELLON_WEB;
   if (!program) throw new Error("TESSELLON_WEB must name the tessellon-web program");
   const args = ["--port", "0", "--data-dir", dataDir, "--downloads-dir", downloadsDir, ...extraArgs];
   const child = spawn(program, args, {
     stdio: ["ignore", "pipe", "pipe"],
+    env: { ...process.env, ...env },
   });
   const stderr = [];
   child.stderr.setEncoding("utf8").on("data", (chunk) => stderr.push(chunk));
@@ -120,8 +122,9 @@ export async function openPage(context, server) {
 // The usual test setup: a server on a new data folder and a page on it, all torn down after
 // the test (registered on the node:test context `t`). `restart()` stops the server and the
 // browser and starts both again on the same data folder.
-// `workspace`, when given, is stored in the data folder before the first start.
-export async function openWorkspace(t, { extraArgs = [], workspace: stored = null } = {}) {
+// `workspace`, when given, is stored in the data folder before the first start; `env` goes to
+// the server.
+export async function openWorkspace(t, { extraArgs = [], env = {}, workspace: stored = null } = {}) {
   const dataDir = await makeTempDir("data");
   if (stored) await writeWorkspaceStore(dataDir, stored);
   const downloadsDir = await makeTempDir("downloads");
@@ -135,7 +138,7 @@ export async function openWorkspace(t, { extraArgs = [], workspace: stored = nul
     server = null;
   };
   const start = async () => {
-    server = await startServer({ dataDir, downloadsDir, extraArgs });
+    server = await startServer({ dataDir, downloadsDir, extraArgs, env });
     browser = await launchBrowser();
     return { ...(await openPage(browser.context, server)), server, dataDir, downloadsDir };
   };

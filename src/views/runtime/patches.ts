@@ -9,9 +9,19 @@ function findRegion(name: string): Element | null {
   return document.querySelector(`[data-region="${CSS.escape(name)}"]`);
 }
 
-// A row list's container is drawn empty by its region; its rows arrive on their own.
-function keepsRows(node: Node): boolean {
-  return node instanceof Element && node.hasAttribute("data-rows");
+function copyAttributes(from: Element, to: Element): void {
+  for (const name of to.getAttributeNames()) if (!from.hasAttribute(name)) to.removeAttribute(name);
+  for (const { name, value } of Array.from(from.attributes)) {
+    if (to.getAttribute(name) !== value) to.setAttribute(name, value);
+  }
+}
+
+// A row list's container is drawn empty by its region; its rows arrive on their own. Its own
+// attributes, such as hidden while it has no rows, still follow the region. False keeps the rows.
+function morphKeepingRows(node: Node, drawn: Node): boolean {
+  if (!(node instanceof Element) || !node.hasAttribute("data-rows")) return true;
+  if (drawn instanceof Element) copyAttributes(drawn, node);
+  return false;
 }
 
 function applyPatch(patch: Patch): void {
@@ -20,7 +30,7 @@ function applyPatch(patch: Patch): void {
     Idiomorph.morph(target, patch.html, {
       morphStyle: "outerHTML",
       ignoreActiveValue: focusHoldsTypedText(),
-      callbacks: { beforeNodeMorphed: (node: Node) => !keepsRows(node) },
+      callbacks: { beforeNodeMorphed: morphKeepingRows },
     });
     const drawn = findRegion(patch.region);
     if (drawn) applyFlagsWithin(drawn);
