@@ -188,8 +188,11 @@ async function main() {
     console.log(`calendar: change the month until drawn: ${format(monthChanges)}, ${median(calendarBytes)} bytes`);
     console.log(`calendar: select a day until drawn: ${format(daySelections)}`);
     console.log(`calendar: tick a task of the 300-task day until drawn: ${format(dayTicks)}`);
+  } catch (error) {
+    console.error(error);
+    process.exitCode = 1;
   } finally {
-    await browser.close();
+    await browser.close().catch(() => undefined);
     await server.stop();
     await rm(dataDir, { recursive: true, force: true });
     await rm(downloadsDir, { recursive: true, force: true });
