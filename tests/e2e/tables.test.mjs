@@ -1,4 +1,5 @@
 import assert from "node:assert/strict";
+import { createServer } from "node:http";
 import { test } from "node:test";
 import { answerDialogs, importRecords } from "./records.mjs";
 import { openWorkspace } from "./support.mjs";
@@ -20,8 +21,20 @@ function taskRows(page) {
   );
 }
 
-async function until(condition) {
-  while (!condition()) await new Promise((resolve) => setTimeout(resolve, 10));
+async function until(condition, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!condition()) {
+    if (Date.now() > deadline) throw new Error(`still waiting for ${condition}`);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+// Clicks and returns the command the page sent for it. The click is dispatched to the control
+// itself, since a dialog opened by an earlier one may cover the page.
+async function commandOf(page, control) {
+  const sent = page.waitForRequest((request) => request.url().includes("/message"));
+  await control.dispatchEvent("click");
+  return (await sent).postDataJSON();
 }
 
 async function openCount(page) {
@@ -86,6 +99,16 @@ test("the task table shows its rows, ticks and unticks, deletes after asking, an
   assert.equal(await alpha.count(), 0);
   assert.equal(dialogs.messages.length, 3);
   assert.equal(dialogs.messages[1], dialogs.messages[2]);
+
+  // The row's Edit button and the header's buttons call the view-model; the dialogs they open are
+  // drawn elsewhere. Last, as those dialogs cover the page.
+  for (const [control, name, args] of [
+    [page.locator("#task-table tbody tr", { hasText: "Beta" }).getByRole("button", { name: "Edit" }), "openTaskModal", { id: "task_b" }],
+    [page.locator("#add-btn"), "handleAddByView", {}],
+    [page.locator("#filter-btn"), "setFilterModalOpen", { open: true }],
+  ]) {
+    assert.deepEqual(await commandOf(page, control), { type: "command", name, args });
+  }
   assert.deepEqual(pageErrors, []);
 });
 
@@ -99,7 +122,7 @@ test("the note table previews contents in one line, its buttons name their note,
     { id: "note_3", title: "Blank", tag: "t", content: "" },
   ];
   await page.locator(".nav-buttons button").nth(1).click();
-  await page.locator("#note-pane.active, [data-region=note-pane].active").waitFor();
+  await page.locator("[data-region=note-pane].active").waitFor();
   assert.equal(await page.locator(".view.active .empty-state").textContent(), "当前筛选下没有笔记");
   // The sort selector is shown with the current sort but cannot be used here.
   assert.equal(await page.locator("#sort-select").isDisabled(), true);
@@ -128,14 +151,6 @@ test("the note table previews contents in one line, its buttons name their note,
     { key: "note_3", classes: "", cells: ["Blank", "t", "-"], tooltip: "-", buttons: ["Read", "Edit", "Delete"] },
   ]);
 
-  // Read and Edit open the viewer on their own row's note, Edit in edit mode.
-  const second = page.locator("#note-table tbody tr").nth(1);
-  for (const [button, args] of [["Read", { id: "note_1" }], ["Edit", { id: "note_1", mode: "edit" }]]) {
-    const sent = page.waitForRequest((request) => request.url().includes("/message"));
-    await second.getByRole("button", { name: button }).click();
-    assert.deepEqual((await sent).postDataJSON(), { type: "command", name: "openNoteViewer", args });
-  }
-
   // Delete asks first, then removes the note.
   dialogs.answers.push(true);
   await page.locator("#note-table tbody tr").nth(2).getByRole("button", { name: "Delete" }).click();
@@ -149,6 +164,15 @@ test("the note table previews contents in one line, its buttons name their note,
   assert.equal(await page.locator(".workspace .view.active").count(), 1);
   await page.locator(".nav-buttons button").nth(0).click();
   await page.locator("#sort-select:enabled").waitFor();
+
+  // Read and Edit open the viewer on their own row's note, Edit in edit mode. Last, as the viewer
+  // covers the page.
+  await page.locator(".nav-buttons button").nth(1).click();
+  const second = page.locator("#note-table tbody tr").nth(1);
+  for (const [button, args] of [["Read", { id: "note_1" }], ["Edit", { id: "note_1", mode: "edit" }]]) {
+    const sent = await commandOf(page, second.getByRole("button", { name: button }));
+    assert.deepEqual(sent, { type: "command", name: "openNoteViewer", args });
+  }
   assert.deepEqual(pageErrors, []);
 });
 
@@ -191,5 +215,54 @@ test("hostile titles, tags, descriptions, contents and ids stay inert text in ev
   await note.getByRole("button", { name: "Delete" }).click();
   await page.locator("[data-region=note-pane].active .empty-state").waitFor();
   assert.equal(dialogs.messages.length, 2);
+  assert.deepEqual(pageErrors, []);
+});
+
+// A provider that holds every chat request until the test lets it answer.
+async function startLateProvider(t) {
+  const held = [];
+  const server = createServer((request, response) => {
+    request.resume();
+    request.on("end", () => held.push(response));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  t.after(() => new Promise((resolve) => server.close(resolve)));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    held,
+    answer(content) {
+      const response = held.shift();
+      response.setHeader("Content-Type", "application/json");
+      response.end(JSON.stringify({ choices: [{ message: { content } }] }));
+    },
+  };
+}
+
+test("while the assistant works on a next step every Next button waits, and the rest of each row stays usable", async (t) => {
+  const provider = await startLateProvider(t);
+  const { page, pageErrors } = await openWorkspace(t, { extraArgs: ["--openai-base-url", provider.url] });
+  const dialogs = answerDialogs(page);
+  await importRecords(t, page, { tasks: kTasks, aiKeys: { openai: "sk-e2e" } });
+  const next = page.locator(".task-row-actions button", { hasText: "Next" });
+  assert.equal(await next.count(), 3);
+
+  await page.locator("#task-table tbody tr", { hasText: "Alpha" }).getByRole("button", { name: "Next" }).click();
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll(".task-row-actions button:last-child")].every((b) => b.disabled),
+  );
+  await until(() => provider.held.length === 1);
+  // Ticking, editing and deleting are not the assistant's business.
+  await page.getByRole("checkbox", { name: "Done: Alpha" }).check();
+  await page.locator("#task-table tr.done-row", { hasText: "Alpha" }).waitFor();
+  assert.equal(await page.locator(".task-row-actions button:not(:disabled)").count(), 6);
+  dialogs.answers.push(false);
+  await page.locator("#task-table tbody tr", { hasText: "Beta" }).getByRole("button", { name: "Delete" }).click();
+  await until(() => dialogs.messages.length === 2);
+
+  provider.answer(JSON.stringify({ nextStep: "Write the outline", learningTip: "Read one guide" }));
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll(".task-row-actions button:last-child")].every((b) => !b.disabled),
+  );
+  assert.match(await page.locator("#assistant-output").textContent(), /Write the outline/);
   assert.deepEqual(pageErrors, []);
 });
