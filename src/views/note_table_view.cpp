@@ -1,7 +1,6 @@
 #include <array>
 #include <string>
 
-#include "views/row_keys.hpp"
 #include "views/table_parts.hpp"
 #include "views/table_views.hpp"
 #include "workspace/note_preview.hpp"
@@ -46,13 +45,9 @@ Html renderNoteRow(const ViewContext& context, const Note& note, std::string_vie
 }
 
 Html renderNotePane(const ViewContext& context) {
-  const NoteRefs& notes = context.vm.notes();
-  RowKeys keys;
-  Html rows;
-  for (const Note& note : notes) rows.append(renderNoteRow(context, note, keys.next(note.id)));
-  return renderTablePane(context,
-                         {"note-pane", ViewId::notes, "note-table", kColumns, "noNote"}, rows,
-                         notes.empty());
+  return renderTablePane<Note>(context,
+                               {"note-pane", ViewId::notes, "note-table", kColumns, "noNote"},
+                               context.vm.notes(), renderNoteRow);
 }
 
 }  // namespace tessellon

@@ -18,8 +18,7 @@ constexpr std::array kRegions{
     Region{"workspace", "app", field::language | field::view | field::sort, renderWorkspacePanel},
     Region{"task-pane", "workspace",
            field::view | inputs::tasks | inputs::optionLists | field::aiBusy, renderTaskPane},
-    Region{"note-pane", "workspace", field::view | field::language | inputs::notes,
-           renderNotePane},
+    Region{"note-pane", "workspace", field::view | field::language | inputs::notes, renderNotePane},
     Region{"assistant", "app",
            field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
                field::aiStatus | field::aiOutput | field::aiBusy,

@@ -5,8 +5,8 @@
 
 namespace tessellon {
 
-Html renderTablePane(const ViewContext& context, const TablePane& pane, const Html& rows,
-                     bool empty) {
+Html renderTablePaneFrame(const ViewContext& context, const TablePane& pane, const Html& rows,
+                          bool empty) {
   const WorkspaceViewModel& vm = context.vm;
   const std::string paneClass = context.vm.view() == pane.view ? "view active" : "view";
   Html html;
@@ -19,8 +19,8 @@ Html renderTablePane(const ViewContext& context, const TablePane& pane, const Ht
     const bool actions = i + 1 == pane.columnKeys.size();
     html.element("th", {{"class", "actions-col", actions}}, vm.tt(pane.columnKeys[i]));
   }
-  html.close("tr").close("thead").open("tbody").append(rows).close("tbody").close("table")
-      .close("div");
+  html.close("tr").close("thead").open("tbody").append(rows).close("tbody").close("table").close(
+      "div");
   if (empty) html.element("div", {{"class", "empty-state"}}, vm.tt(pane.emptyKey));
   html.close("section");
   return html;

@@ -1,7 +1,6 @@
 #include <array>
 #include <string>
 
-#include "views/row_keys.hpp"
 #include "views/table_parts.hpp"
 #include "views/table_views.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -9,8 +8,8 @@
 namespace tessellon {
 namespace {
 
-constexpr std::array<std::string_view, 7> kColumns{
-    "status", "title", "tag", "priority", "dueDate", "description", "actions"};
+constexpr std::array<std::string_view, 7> kColumns{"status",  "title",       "tag",    "priority",
+                                                   "dueDate", "description", "actions"};
 
 std::string_view priorityClass(std::string_view priority) {
   if (priority == "High") return "priority-high";
@@ -68,13 +67,9 @@ Html renderTaskRow(const ViewContext& context, const Task& task, std::string_vie
 }
 
 Html renderTaskPane(const ViewContext& context) {
-  const TaskRefs& tasks = context.vm.tasks();
-  RowKeys keys;
-  Html rows;
-  for (const Task& task : tasks) rows.append(renderTaskRow(context, task, keys.next(task.id)));
-  return renderTablePane(context,
-                         {"task-pane", ViewId::tasks, "task-table", kColumns, "noTask"}, rows,
-                         tasks.empty());
+  return renderTablePane<Task>(context,
+                               {"task-pane", ViewId::tasks, "task-table", kColumns, "noTask"},
+                               context.vm.tasks(), renderTaskRow);
 }
 
 }  // namespace tessellon
