@@ -1,5 +1,6 @@
 #include "session/commands.hpp"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <span>
@@ -7,6 +8,7 @@
 
 #include "records/iso_date.hpp"
 #include "records/priority_status.hpp"
+#include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -196,6 +198,29 @@ const std::array kCommands{
             false,
             [](WorkspaceViewModel& vm, const Json& args) {
               vm.setFilterModalOpen(flag(args, "open"));
+              return true;
+            }},
+    // A dialog's "x" and backdrop close it without arguments, which the controls inside the
+    // backdrop would inherit.
+    Command{"closeTaskEditor",
+            {},
+            false,
+            [](WorkspaceViewModel& vm, const Json&) {
+              vm.setTaskModalOpen(false);
+              return true;
+            }},
+    Command{"closeNoteEditor",
+            {},
+            false,
+            [](WorkspaceViewModel& vm, const Json&) {
+              vm.setNoteModalOpen(false);
+              return true;
+            }},
+    Command{"closeFilterDialog",
+            {},
+            false,
+            [](WorkspaceViewModel& vm, const Json&) {
+              vm.setFilterModalOpen(false);
               return true;
             }},
     Command{"setTaskDraft",
@@ -399,7 +424,49 @@ const std::array kCommands{
             }},
 };
 
+using ViewRun = bool (*)(WorkspaceViewModel& vm, ShellState& shell, const Json& args);
+
+struct ViewCommand {
+  std::string_view name;
+  std::initializer_list<Arg> args;
+  ViewRun run;
+};
+
+const std::array kViewCommands{
+    ViewCommand{"setPendingFilter",
+                {{"field"}, {"value"}},
+                [](WorkspaceViewModel&, ShellState& shell, const Json& args) {
+                  auto pending = withField(shell.pendingFilters, args, kFilterMembers);
+                  if (!pending || !isValidFilters(*pending)) return false;
+                  shell.pendingFilters = std::move(*pending);
+                  return true;
+                }},
+    ViewCommand{"applyPendingFilters",
+                {},
+                [](WorkspaceViewModel& vm, ShellState& shell, const Json&) {
+                  vm.setFilters(shell.pendingFilters);
+                  vm.setFilterModalOpen(false);
+                  return true;
+                }},
+    ViewCommand{"resetFilters",
+                {},
+                [](WorkspaceViewModel& vm, ShellState& shell, const Json&) {
+                  shell.pendingFilters = {};
+                  vm.setFilters({});
+                  return true;
+                }},
+};
+
 }  // namespace
+
+std::optional<std::string> runCommand(WorkspaceViewModel& vm, ShellState& shell,
+                                      std::string_view name, const Json& args) {
+  const auto command = std::find_if(kViewCommands.begin(), kViewCommands.end(),
+                                    [&](const ViewCommand& each) { return each.name == name; });
+  if (command == kViewCommands.end()) return runCommand(vm, name, args);
+  if (hasShape(args, command->args) && command->run(vm, shell, args)) return std::nullopt;
+  return "arguments do not fit command " + std::string(name);
+}
 
 std::optional<std::string> runCommand(WorkspaceViewModel& vm, std::string_view name,
                                       const Json& args) {

@@ -92,6 +92,7 @@ class Session::Impl final : public UiEffects {
       vm_.start();
     }
     vm_.takeChanges();
+    followFilters(field::filters);
     ready_ = true;
     // A new or reloaded page holds nothing yet: it gets the whole frame.
     remembered_.clear();
@@ -109,10 +110,11 @@ class Session::Impl final : public UiEffects {
         !args->is_object()) {
       return errorAnswer("command needs a name and an args object");
     }
-    if (auto error = runCommand(vm_, name->get_ref<const std::string&>(), *args)) {
+    const TaskFilters pendingBefore = shell_.pendingFilters;
+    if (auto error = runCommand(vm_, shell_, name->get_ref<const std::string&>(), *args)) {
       return errorAnswer(*error);
     }
-    flush(vm_.takeChanges());
+    flush(vm_.takeChanges() | (shell_.pendingFilters == pendingBefore ? 0 : kPendingFiltersField));
     return okAnswer();
   }
 
@@ -143,10 +145,20 @@ class Session::Impl final : public UiEffects {
     effects_.push_back(Json{{"id", id}, {"kind", kind}, {"text", std::move(text)}});
   }
 
+  // The filter dialog's working copy starts from the filters in force each time the dialog
+  // opens, and follows them while it is open. Returns the change of the copy, if any.
+  FieldSet followFilters(FieldSet changes) {
+    if ((changes & (field::filterModalOpen | field::filters)) == 0) return 0;
+    if (!vm_.filterModalOpen() || shell_.pendingFilters == vm_.filters()) return 0;
+    shell_.pendingFilters = vm_.filters();
+    return kPendingFiltersField;
+  }
+
   // Draws the regions that read a changed field and sends those whose markup differs from what
   // the page holds. A region inside one that is sent travels with it.
   void flush(FieldSet changes) {
     if (!ready_) return;
+    changes |= followFilters(changes);
     Json patches = Json::array();
     std::vector<std::string_view> sent;
     for (const Region& region : regions().subspan(1)) {

@@ -1,3 +1,4 @@
+#include "views/dialog_views.hpp"
 #include "views/frame_views.hpp"
 
 namespace tessellon {
@@ -9,6 +10,10 @@ Html renderAppShell(const ViewContext& context) {
       .append(renderSidebar(context))
       .append(renderWorkspacePanel(context))
       .append(renderAssistantPanel(context))
+      .append(renderTaskEditor(context))
+      .append(renderNoteEditor(context))
+      .append(renderNoteViewer(context))
+      .append(renderFilterDialog(context))
       .close("div");
   return html;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "views/dialog_views.hpp"
 #include "views/frame_views.hpp"
 #include "views/table_views.hpp"
 
@@ -23,6 +24,22 @@ constexpr std::array kRegions{
            field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
                field::aiStatus | field::aiOutput | field::aiBusy,
            renderAssistantPanel},
+    Region{"task-editor", "app",
+           field::language | field::taskModalOpen | field::editingTaskId | field::taskDraft |
+               field::aiBusy,
+           renderTaskEditor},
+    Region{"note-editor", "app",
+           field::language | field::noteModalOpen | field::editingNoteId | field::noteDraft |
+               field::noteActionStatus | field::aiBusy,
+           renderNoteEditor},
+    Region{"note-viewer", "app",
+           field::language | field::noteViewerOpen | field::noteViewerMode |
+               field::noteViewerDraft | field::noteActionStatus,
+           renderNoteViewer},
+    Region{"filter-dialog", "app",
+           field::language | field::filterModalOpen | field::view | inputs::tagOptions |
+               kPendingFiltersField,
+           renderFilterDialog},
 };
 
 }  // namespace

@@ -6,17 +6,21 @@
 
 #include "views/html.hpp"
 #include "workspace/fields.hpp"
+#include "workspace/task_query.hpp"
 
 namespace tessellon {
 
 class WorkspaceViewModel;
 class LocaleServices;
 
-// The views' only state of their own: the frame's clock instant.
+// The views' only state of their own: the frame's clock instant and the filter dialog's working
+// copy of the filters, which reaches the view-model only on Apply or Reset.
 struct ShellState {
   std::int64_t clockInstantMs = 0;
+  TaskFilters pendingFilters{};
 };
 inline constexpr FieldSet kClockField = field::firstViewBit;
+inline constexpr FieldSet kPendingFiltersField = field::firstViewBit << 1;
 
 struct ViewContext {
   const WorkspaceViewModel& vm;

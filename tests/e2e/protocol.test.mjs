@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { openWorkspace } from "./support.mjs";
+import { openWorkspace, postFromPage } from "./support.mjs";
 
 // What the page shows, less the clock, which changes by itself.
 function visibleState(page) {
@@ -9,21 +9,6 @@ function visibleState(page) {
     root.querySelector('[data-region="clock"]')?.remove();
     return { html: root.innerHTML, lang: document.documentElement.lang, title: document.title };
   });
-}
-
-// Posted from inside the page, exactly as its own messages travel.
-function postFromPage(page, session, body) {
-  return page.evaluate(
-    async ({ session, body }) => {
-      const response = await fetch(`/message?session=${encodeURIComponent(session)}`, {
-        method: "POST",
-        body,
-        headers: { "Content-Type": "application/json" },
-      });
-      return response.json();
-    },
-    { session, body },
-  );
 }
 
 const kMalformed = [

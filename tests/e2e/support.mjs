@@ -148,3 +148,23 @@ export async function openWorkspace(t, { extraArgs = [] } = {}) {
   };
   return workspace;
 }
+
+// Posted from inside the page, exactly as its own messages travel; resolves with the app's answer.
+export function postFromPage(page, session, body) {
+  return page.evaluate(
+    async ({ session, body }) => {
+      const response = await fetch(`/message?session=${encodeURIComponent(session)}`, {
+        method: "POST",
+        body,
+        headers: { "Content-Type": "application/json" },
+      });
+      return response.json();
+    },
+    { session, body },
+  );
+}
+
+// Resolves once `check()` holds, for what the test itself collects (alerts answered, requests).
+export async function until(check) {
+  while (!check()) await new Promise((resolve) => setTimeout(resolve, 20));
+}

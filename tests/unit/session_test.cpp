@@ -295,9 +295,91 @@ TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) 
 
   sent_.clear();
   command("runAINextStep", {{"id", "task_1"}});
-  EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"task-pane", "assistant"}));
+  // The task editor is still open from above, adding: its AI button is disabled too.
+  EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"task-pane", "assistant", "task-editor"}));
   EXPECT_NE(lastHtml("task-pane").find(R"(data-on-click="runAINextStep" disabled)"),
             std::string::npos);
+}
+
+TEST_F(SessionTest, ADialogIsDrawnInItsSlotAloneAndTypingInItSendsNothingElse) {
+  ready();
+  EXPECT_NE(lastHtml("app").find(R"(<div class="dialog-slot" data-region="task-editor"></div>)"),
+            std::string::npos);
+  sent_.clear();
+  command("handleAddByView");
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{"task-editor"});
+  EXPECT_NE(lastHtml("task-editor").find(R"(<h2 id="task-modal-title">新增任务</h2>)"),
+            std::string::npos);
+  sent_.clear();
+  command("setTaskDraft", {{"field", "title"}, {"value", "写"}});
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{"task-editor"});
+  EXPECT_NE(lastHtml("task-editor").find(R"(maxlength="120" required value="写")"),
+            std::string::npos);
+  sent_.clear();
+  command("closeTaskEditor");
+  EXPECT_EQ(lastHtml("task-editor"), R"(<div class="dialog-slot" data-region="task-editor"></div>)");
+}
+
+TEST_F(SessionTest, TheFilterDialogEditsACopyThatReachesTheFiltersOnlyOnApplyOrReset) {
+  ready();
+  command("toggleLanguage");
+  const auto shows = [this](const std::string& option) {
+    return lastHtml("filter-dialog").find(option) != std::string::npos;
+  };
+  const Json applied = {{"taskPriority", "High"}, {"taskStatus", ""}, {"taskStartDate", ""},
+                        {"taskEndDate", ""}, {"taskTag", ""}, {"noteTag", "gone"}};
+  command("setFilters", {{"filters", applied}});
+
+  // Each opening starts from the filters in force; an applied tag no longer offered still shows.
+  command("setFilterModalOpen", {{"open", true}});
+  EXPECT_TRUE(shows(R"(<option value="High" selected>)"));
+  EXPECT_EQ(command("setPendingFilter", {{"field", "taskStatus"}, {"value", "Done"}})["ok"], true);
+  EXPECT_TRUE(shows(R"(<option value="Done" selected>)"));
+  sent_.clear();
+  command("closeFilterDialog");
+  EXPECT_EQ(lastHtml("filter-dialog"), R"(<div class="dialog-slot" data-region="filter-dialog"></div>)");
+  EXPECT_EQ(lastHtml("task-pane"), "") << "closing without Apply leaves the filters as they were";
+  command("setFilterModalOpen", {{"open", true}});
+  EXPECT_TRUE(shows(R"(<option value="" selected>All</option><option value="Open">)"));
+
+  // Filters changed while the dialog is open replace the copy.
+  Json others = applied;
+  others["taskPriority"] = "Low";
+  command("setFilters", {{"filters", others}});
+  EXPECT_TRUE(shows(R"(<option value="Low" selected>)"));
+
+  command("setPendingFilter", {{"field", "taskStartDate"}, {"value", "2025-12-01"}});
+  sent_.clear();
+  EXPECT_EQ(command("applyPendingFilters")["ok"], true);
+  EXPECT_EQ(lastHtml("filter-dialog"), R"(<div class="dialog-slot" data-region="filter-dialog"></div>)");
+  command("setView", {{"view", "notes"}});
+  command("setFilterModalOpen", {{"open", true}});
+  EXPECT_TRUE(shows(R"(id="filter-tag-note")"));
+  EXPECT_TRUE(shows(R"(<option value="gone" selected>gone</option>)"));
+
+  // Reset clears every filter at once, the task filters too, and the dialog stays open.
+  EXPECT_EQ(command("resetFilters")["ok"], true);
+  EXPECT_TRUE(shows(R"(<option value="" selected>All</option></select>)"));
+  command("setView", {{"view", "tasks"}});
+  command("setFilterModalOpen", {{"open", true}});
+  const std::string html = lastHtml("filter-dialog");
+  EXPECT_EQ(html.find(" selected>Low"), std::string::npos);
+  EXPECT_EQ(html.find("2025-12-01"), std::string::npos);
+}
+
+TEST_F(SessionTest, TheFilterDialogsCopyRefusesWhatNoFilterTakes) {
+  ready();
+  command("setFilterModalOpen", {{"open", true}});
+  sent_.clear();
+  for (const auto& args : {Json{{"field", "taskPriority"}, {"value", "Urgent"}},
+                           Json{{"field", "taskStatus"}, {"value", "Closed"}},
+                           Json{{"field", "taskEndDate"}, {"value", "2025-02-30"}},
+                           Json{{"field", "colour"}, {"value", "red"}},
+                           Json{{"field", "taskTag"}}}) {
+    EXPECT_EQ(command("setPendingFilter", args)["ok"], false) << args.dump();
+  }
+  EXPECT_EQ(command("applyPendingFilters", {{"now", true}})["ok"], false);
+  EXPECT_TRUE(sent_.empty());
 }
 
 TEST_F(SessionTest, TheClockTimerStopsWithTheSession) {

@@ -1,3 +1,4 @@
+import { DialogFocus } from "./dialog_focus";
 import { desktopTransport, findDesktopHandler } from "./desktop_transport";
 import { runEffects } from "./effects";
 import { listenForEvents } from "./events";
@@ -11,13 +12,16 @@ function start(): void {
   const handler = findDesktopHandler();
   const transport = handler ? desktopTransport(handler) : webTransport();
   const queue = new SendQueue(transport.deliver);
+  const dialogFocus = new DialogFocus();
 
   listenForEvents((name, args) => queue.send({ type: "command", name, args }));
   transport.connect(
     (text) => {
       const message = readAppMessage(text);
       if (!message) return;
+      dialogFocus.beforePatches();
       applyPatches(message.patches);
+      dialogFocus.afterPatches();
       runEffects(message.effects, (answer) => queue.send(answer));
     },
     () => queue.send({ type: "ready" }),

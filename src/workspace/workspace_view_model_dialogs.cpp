@@ -1,0 +1,255 @@
+// The view-model's dialogs: opening and closing the editors and the note viewer, their drafts,
+// saving them, copying a note and the short feedback line of the note dialogs.
+#include <chrono>
+
+#include "platform/clock.hpp"
+#include "platform/ui_effects.hpp"
+#include "records/identifiers.hpp"
+#include "records/iso_date.hpp"
+#include "records/trim.hpp"
+#include "workspace/note_copy_text.hpp"
+#include "workspace/workspace_view_model.hpp"
+
+namespace tessellon {
+namespace {
+
+constexpr std::chrono::milliseconds kFeedbackDuration{2200};
+
+TaskDraft draftOf(const Task& task) {
+  return {task.title, task.tag, task.priority, task.status, task.dueDate, task.description};
+}
+
+NoteDraft draftOf(const Note& note) { return {note.title, note.tag, note.content}; }
+
+// The note's texts as saved: trimmed, stamped with the instant.
+void applyDraft(Note& note, const NoteDraft& draft, const std::string& instant) {
+  note.title = trimText(draft.title);
+  note.tag = trimText(draft.tag);
+  note.content = trimText(draft.content);
+  note.updatedAt = instant;
+}
+
+}  // namespace
+
+// ---- Dialogs and drafts ----
+
+void WorkspaceViewModel::setTaskModalOpen(bool open) {
+  assign(taskModalOpen_, open, field::taskModalOpen);
+}
+
+void WorkspaceViewModel::setNoteModalOpen(bool open) {
+  assign(noteModalOpen_, open, field::noteModalOpen);
+  clearFeedbackWhenNoteDialogsClosed();
+}
+
+void WorkspaceViewModel::setFilterModalOpen(bool open) {
+  assign(filterModalOpen_, open, field::filterModalOpen);
+}
+
+void WorkspaceViewModel::setTaskDraft(TaskDraft draft) {
+  assign(taskDraft_, std::move(draft), field::taskDraft);
+}
+
+void WorkspaceViewModel::setNoteDraft(NoteDraft draft) {
+  assign(noteDraft_, std::move(draft), field::noteDraft);
+}
+
+void WorkspaceViewModel::setNoteViewerDraft(NoteDraft draft) {
+  assign(noteViewerDraft_, std::move(draft), field::noteViewerDraft);
+}
+
+// ---- Editors ----
+
+void WorkspaceViewModel::handleAddByView() {
+  switch (view_) {
+    case ViewId::notes:
+      openNoteModal();
+      break;
+    case ViewId::calendar:
+      openTaskModalForDate(selectedCalendarDate_);
+      break;
+    case ViewId::tasks:
+      openTaskModal();
+      break;
+  }
+}
+
+void WorkspaceViewModel::openTaskModal(std::optional<std::string> id) {
+  const Task* task = id ? findTask(*id) : nullptr;
+  assign(editingTaskId_, task ? std::optional<std::string>(task->id) : std::nullopt,
+         field::editingTaskId);
+  setTaskDraft(task ? draftOf(*task) : TaskDraft{});
+  setTaskModalOpen(true);
+}
+
+void WorkspaceViewModel::openTaskModalForDate(std::string_view date) {
+  if (date.empty()) return;
+  assign(editingTaskId_, std::optional<std::string>{}, field::editingTaskId);
+  TaskDraft draft;
+  draft.dueDate = date;
+  setTaskDraft(std::move(draft));
+  setTaskModalOpen(true);
+}
+
+void WorkspaceViewModel::openNoteModal(std::optional<std::string> id) {
+  const Note* note = id ? findNote(*id) : nullptr;
+  assign(editingNoteId_, note ? std::optional<std::string>(note->id) : std::nullopt,
+         field::editingNoteId);
+  setNoteDraft(note ? draftOf(*note) : NoteDraft{});
+  clearFeedback();
+  setNoteModalOpen(true);
+}
+
+// ---- The note viewer ----
+
+void WorkspaceViewModel::openNoteViewer(std::string_view id, NoteViewerMode mode) {
+  const Note* note = findNote(id);
+  if (note == nullptr) return;
+  setNoteViewerDraft(draftOf(*note));
+  assign(noteViewerMode_, mode, field::noteViewerMode);
+  setViewingNote(note->id);
+  clearFeedback();
+  assign(noteViewerOpen_, true, field::noteViewerOpen);
+}
+
+void WorkspaceViewModel::closeNoteViewer() {
+  assign(noteViewerOpen_, false, field::noteViewerOpen);
+  setViewingNote(std::nullopt);
+  clearFeedback();
+}
+
+void WorkspaceViewModel::switchNoteViewerMode(NoteViewerMode mode) {
+  const Note* note = viewingNoteId_ ? findNote(*viewingNoteId_) : nullptr;
+  if (note == nullptr) return;
+  // Unsaved edits are dropped without a question.
+  setNoteViewerDraft(draftOf(*note));
+  assign(noteViewerMode_, mode, field::noteViewerMode);
+  clearFeedback();
+}
+
+void WorkspaceViewModel::setViewingNote(std::optional<std::string> id) {
+  viewingNoteId_ = std::move(id);
+  syncNoteViewer();
+}
+
+// A viewer in read mode shows the stored note; a viewer whose note is gone closes.
+void WorkspaceViewModel::syncNoteViewer() {
+  if (!viewingNoteId_) return;
+  const Note* note = findNote(*viewingNoteId_);
+  if (note == nullptr) {
+    viewingNoteId_.reset();
+    assign(noteViewerOpen_, false, field::noteViewerOpen);
+    clearFeedbackWhenNoteDialogsClosed();
+    return;
+  }
+  if (noteViewerMode_ == NoteViewerMode::read) setNoteViewerDraft(draftOf(*note));
+}
+
+// ---- Saving ----
+
+bool WorkspaceViewModel::saveTaskDraft() {
+  std::string title = trimText(taskDraft_.title);
+  if (title.empty()) {
+    ports_.effects.alert(tt("requiredTaskTitle"));
+    return false;
+  }
+  const std::string instant = isoTimestamp(ports_.clock.nowMs());
+  const auto fill = [&](Task& task) {
+    task.title = std::move(title);
+    task.tag = trimText(taskDraft_.tag);
+    task.priority = taskDraft_.priority;
+    task.status = taskDraft_.status;
+    task.dueDate = normaliseDate(taskDraft_.dueDate);
+    task.description = trimText(taskDraft_.description);
+    task.updatedAt = instant;
+  };
+  if (editingTaskId_) {
+    if (Task* task = findTask(*editingTaskId_)) {
+      fill(*task);
+      tasksChanged();
+    }
+  } else {
+    Task task{.id = freshIdentifier("task", ports_.clock, ports_.random), .createdAt = instant};
+    fill(task);
+    data_.tasks.insert(data_.tasks.begin(), std::move(task));
+    tasksChanged();
+  }
+  setTaskModalOpen(false);
+  return true;
+}
+
+bool WorkspaceViewModel::saveNoteDraft() {
+  if (trimText(noteDraft_.title).empty()) {
+    ports_.effects.alert(tt("requiredNoteTitle"));
+    return false;
+  }
+  const std::string instant = isoTimestamp(ports_.clock.nowMs());
+  if (editingNoteId_) {
+    if (Note* note = findNote(*editingNoteId_)) {
+      applyDraft(*note, noteDraft_, instant);
+      notesChanged();
+    }
+  } else {
+    Note note{.id = freshIdentifier("note", ports_.clock, ports_.random), .createdAt = instant};
+    applyDraft(note, noteDraft_, instant);
+    data_.notes.insert(data_.notes.begin(), std::move(note));
+    notesChanged();
+  }
+  setNoteModalOpen(false);
+  return true;
+}
+
+bool WorkspaceViewModel::saveNoteViewerDraft() {
+  // While a note is viewed it is in the list: the viewer closes when it leaves.
+  Note* note = viewingNoteId_ ? findNote(*viewingNoteId_) : nullptr;
+  if (note == nullptr) return false;
+  if (trimText(noteViewerDraft_.title).empty()) {
+    ports_.effects.alert(tt("requiredNoteTitle"));
+    return false;
+  }
+  applyDraft(*note, noteViewerDraft_, isoTimestamp(ports_.clock.nowMs()));
+  notesChanged();
+  assign(noteViewerMode_, NoteViewerMode::read, field::noteViewerMode);
+  syncNoteViewer();
+  showFeedback("noteSaved");
+  return true;
+}
+
+// ---- Copying ----
+
+void WorkspaceViewModel::copyNoteDraft() { copyNote(noteDraft_); }
+
+void WorkspaceViewModel::copyNoteFromViewer() { copyNote(noteViewerDraft_); }
+
+// The page tries the clipboard and then a hidden field's copy; false means both failed.
+void WorkspaceViewModel::copyNote(const NoteDraft& note) {
+  if (isBlankNote(note)) {
+    showFeedback("noteNothingToCopy");
+    return;
+  }
+  ports_.effects.copyText(noteCopyText(note, settings_.language), whileAlive([this](bool copied) {
+                            showFeedback(copied ? "copySuccess" : "copyFailed");
+                          }));
+}
+
+// ---- The feedback line ----
+
+void WorkspaceViewModel::showFeedback(std::string_view key) {
+  assign(noteActionStatus_, tt(key), field::noteActionStatus);
+  if (feedbackTimer_) ports_.scheduler.cancel(*feedbackTimer_);
+  feedbackTimer_ = ports_.scheduler.startOneShot(kFeedbackDuration, [this] {
+    feedbackTimer_.reset();
+    clearFeedback();
+  });
+}
+
+// The timer keeps running; it will find the line empty.
+void WorkspaceViewModel::clearFeedback() {
+  assign(noteActionStatus_, std::string(), field::noteActionStatus);
+}
+
+void WorkspaceViewModel::clearFeedbackWhenNoteDialogsClosed() {
+  if (!noteModalOpen_ && !noteViewerOpen_) clearFeedback();
+}
+
+}  // namespace tessellon
