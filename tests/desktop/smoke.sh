@@ -55,6 +55,20 @@ done
 [ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"en","aiProvider":"openai"}' ] ||
   fail "the language button did not switch to English: $(entry tallyforge_mvvm_settings_v1)"
 
+# A task added through the window reaches the store: four more Tabs pass the navigation and reach
+# Add; the editor opens on its title field; nine Tabs pass the tag, the two selectors, the date's
+# three parts, the description and the AI button, and reach Save.
+xdotool key --window "$window" Tab Tab Tab Tab space
+sleep 2  # the editor opens once the command has been answered
+xdotool type --window "$window" --delay 20 "Smoke task"
+xdotool key --window "$window" Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+for _ in $(seq 100); do
+  entry tallyforge_state_v2 | grep -q '"title":"Smoke task"' && break
+  sleep 0.1
+done
+entry tallyforge_state_v2 | grep -q '"title":"Smoke task","tag":"","priority":"Medium","status":"Open"' ||
+  fail "the task added in the window is not in the store: $(entry tallyforge_state_v2)"
+
 # The window draws in software: no graphics driver is loaded on the program's side of it.
 program_pid=$(pgrep -s "$app_pid" -x tessellon | head -n1) || fail "no tessellon process"
 ! grep -q '_dri\.so' "/proc/$program_pid/maps" || fail "the program loaded a graphics driver"
@@ -65,4 +79,4 @@ timeout 30 tail --pid="$app_pid" -f /dev/null || fail "the program did not end a
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "exit status $status"
-echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, language switched, no graphics driver, exit 0"
+echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, language switched, task added, no graphics driver, exit 0"

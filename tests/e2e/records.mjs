@@ -15,13 +15,14 @@ export function answerDialogs(page) {
   return dialogs;
 }
 
-// Imports a backup of the given records (bare shape) and waits until the import has finished.
+// Imports a backup of the given records (bare shape, so settings such as aiKeys may sit beside
+// them) and waits until the import has finished.
 // The page must answer the import's confirmation with OK (see answerDialogs).
-export async function importRecords(t, page, { tasks = [], notes = [], language = "en" }) {
+export async function importRecords(t, page, { tasks = [], notes = [], language = "en", ...settings }) {
   const folder = await makeTempDir("backup");
   t.after(() => rm(folder, { recursive: true, force: true }));
   const file = join(folder, "records.json");
-  await writeFile(file, JSON.stringify({ tasks, notes, language }));
+  await writeFile(file, JSON.stringify({ tasks, notes, language, ...settings }));
   await page.setInputFiles("#import-file", file);
   await page.locator(".status-text", { hasText: language === "en" ? "Import completed." : "导入成功。" }).waitFor();
 }

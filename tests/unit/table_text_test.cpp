@@ -32,7 +32,7 @@ TEST(NotePreview, CollapsesWhiteSpaceAndCutsAfter140Utf16Units) {
       {repeat("a", 138) + "  \n b", repeat("a", 138) + " b"},  // 143 before collapsing
       {repeat("a", 139) + "  \n bc", repeat("a", 139) + " ..."},
       {repeat("中", 141), repeat("中", 140) + "..."},
-      {repeat("😀", 70), repeat("😀", 70)},                  // two units each: exactly 140
+      {repeat("😀", 70), repeat("😀", 70)},  // two units each: exactly 140
       {repeat("😀", 71), repeat("😀", 70) + "..."},
       {repeat("a", 139) + "😀", repeat("a", 139) + "..."},  // the pair would straddle 140
   };
