@@ -4,47 +4,12 @@ import { mkdir } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
+import { populatedWorkspace } from "./layout_fixture.mjs";
 import { openWorkspace, until } from "./support.mjs";
 
 const kShotsDir = process.env.TESSELLON_SCREENSHOTS ?? path.join(tmpdir(), "tessellon-screenshots");
 const kViewer = '[data-region="note-viewer"]';
 const kEditor = '[data-region="task-editor"]';
-
-// Every priority with every status, due this month, so the table and the calendar show each tint.
-function populatedWorkspace() {
-  const now = new Date();
-  const month = `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, "0")}`;
-  const stamp = "2026-01-01T08:00:00.000Z";
-  const tasks = [];
-  for (const [p, priority] of ["High", "Medium", "Low"].entries()) {
-    for (const [s, status] of ["Open", "In Progress", "Done"].entries()) {
-      tasks.push({
-        id: `task_layout${p}${s}_000000`,
-        title: p === 0 ? `季度复盘 ${status}：整理数据与结论` : `${priority} ${status} task with a title that runs long`,
-        tag: ["工作", "study", "life"][s],
-        priority,
-        status,
-        dueDate: `${month}-${String(10 + s).padStart(2, "0")}`,
-        description: `Steps for the ${priority.toLowerCase()} task, 说明文字, and more text than the column holds`,
-        aiTip: "",
-        createdAt: stamp,
-        updatedAt: stamp,
-      });
-    }
-  }
-  const notes = [
-    { id: "note_layout0_000000", title: "会议记录", tag: "工作", content: "第一行\n第二行" },
-    { id: "note_layout1_000000", title: "Reading list", tag: "study", content: "One\nTwo\nThree" },
-    {
-      // Long enough in title and content that its viewer outgrows the window.
-      id: "note_layout2_000000",
-      title: "A very long note title that wraps over many lines ".repeat(30).trim(),
-      tag: "life",
-      content: "A line of the note's content\n".repeat(120),
-    },
-  ].map((note) => ({ ...note, createdAt: stamp, updatedAt: stamp }));
-  return { tasks, notes };
-}
 
 // Plays the provider on loopback and never answers, so the assistant stays busy.
 async function startSilentProvider(t) {
@@ -56,6 +21,13 @@ async function startSilentProvider(t) {
     return new Promise((resolve) => server.close(resolve));
   });
   return { url: `http://127.0.0.1:${server.address().port}`, requests: () => requests };
+}
+
+// Transitions finished and the pointer off every control, so a picture shows the resting style.
+function screenshot(page, file, options = {}) {
+  return page.mouse
+    .move(0, 0)
+    .then(() => page.screenshot({ path: path.join(kShotsDir, file), animations: "disabled", ...options }));
 }
 
 function settle(page) {
@@ -217,7 +189,7 @@ test("the frame folds by window size, the table keeps its action column in view,
         statsScrolls: portrait,
         aiSideBySide: portrait,
       });
-      await page.screenshot({ path: path.join(kShotsDir, `${name}-tasks.png`), fullPage: true });
+      await screenshot(page, `${name}-tasks.png`, { fullPage: true });
 
       // The task editor's three fields in a row, or stacked from 900px down.
       await page.click("#add-btn");
@@ -248,7 +220,7 @@ test("the frame folds by window size, the table keeps its action column in view,
         assert.ok(calendar.detail.height >= calendar.grid.height - 1, "day panel as tall as the grid");
         assert.equal(calendar.cellHeight, 118);
       }
-      await page.screenshot({ path: path.join(kShotsDir, `${name}-calendar.png`), fullPage: true });
+      await screenshot(page, `${name}-calendar.png`, { fullPage: true });
 
       // A dialog taller than the window scrolls inside its card, its long content inside its own box.
       await showView(page, 1);
@@ -271,7 +243,7 @@ test("the frame folds by window size, the table keeps its action column in view,
       assertNear(dialog.cardHeight, Math.floor(0.9 * height), "dialog card height");
       assertNear(dialog.contentHeight, 0.58 * height, "note content box height");
       assert.ok(dialog.cardScrolls && dialog.contentScrolls, JSON.stringify(dialog));
-      await page.screenshot({ path: path.join(kShotsDir, `${name}-dialog.png`) });
+      await screenshot(page, `${name}-dialog.png`);
       await page.click(`${kViewer} .close-btn`);
       await page.locator(`${kViewer} .modal`).waitFor({ state: "hidden" });
     });
