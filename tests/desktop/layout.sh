@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Shows the real desktop window under Xvfb with the desktop asking for a dark theme, saves a picture
+# of it at 1280x800 and after resizing it to 760x900, and checks the page's layout in the pixels:
+# the light page, where the sidebar's active button and the Add button stand, where the assistant's
+# output stands. Usage: layout.sh PROGRAM SCREENSHOT_DIR
+set -euo pipefail
+program=$(realpath "$1")
+shots=$2
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d)
+app_pid=""; xvfb_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill -- "-$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "desktop layout: $*" >&2; [ -f "$work/stderr" ] && cat "$work/stderr" >&2; exit 1; }
+mkdir -p "$shots"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME/gtk-4.0" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+printf '[Settings]\ngtk-application-prefer-dark-theme=1\n' >"$XDG_CONFIG_HOME/gtk-4.0/settings.ini"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+setsid env -i PATH="$PATH" HOME="$HOME" DISPLAY="$DISPLAY" XDG_DATA_HOME="$HOME/data" \
+  XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_CACHE_HOME="$HOME/cache" \
+  XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" dbus-run-session -- "$program" 2>"$work/stderr" &
+app_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' | head -n1) || fail "no window"
+
+# Pictures are taken once two in a row agree, so the page has finished drawing and scrolling.
+shoot() {
+  local file=$1 previous="" facts
+  for _ in $(seq 60); do
+    sleep 0.5
+    facts=$(python3 "$here/window_shot.py" "$window" "$file")
+    [ "$facts" = "$previous" ] && grep -q '"primary": \[\[' <<<"$facts" && break
+    previous=$facts
+  done
+  echo "$facts"
+}
+# Reads one number out of the facts with a small Python expression over them, `f`.
+fact() { python3 -c "import json, sys; f = json.loads(sys.argv[1]); print($2)" "$1"; }
+expect() { [ "$(fact "$1" "$2")" = True ] || fail "$3: $(fact "$1" "$4")"; }
+
+# The output panel is below the fold in both sizes: End scrolls the page to it, Home back. The
+# click that gives the page the keys lands on the top bar's title, where it does nothing.
+scroll_to() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool mousemove --window "$window" 60 30 click 1 key --window "$window" "$1"
+  shoot "$work/scrolled.png" >/dev/null
+}
+
+# 1280x800: two columns, sidebar 240px and the workspace beside it, the assistant below both.
+top=$(shoot "$shots/desktop-1280x800.png")
+expect "$top" 'f["width"] == 1280 and f["height"] == 800' "window size" '[f["width"], f["height"]]'
+expect "$top" 'min(f["corner"]) >= 0xd0' "page not light under a dark desktop" 'f["corner"]'
+expect "$top" 'f["output"] == []' "the assistant's output beside the workspace" 'f["output"]'
+# The active navigation button fills the 240px column less the card's border and padding; the Add
+# button starts inside the second column, a 1rem gap to its right.
+expect "$top" 'any(b[0] == 33 and b[2] == 239 for b in f["primary"])' "sidebar column" 'f["primary"]'
+expect "$top" 'any(abs(b[0] - 287) <= 1 and b[1] < 300 for b in f["primary"])' "workspace column" 'f["primary"]'
+scroll_to End
+bottom=$(shoot "$shots/desktop-1280x800-end.png")
+# Inside the output's 1px border: the card's edge, border and padding are 17px from the frame's.
+expect "$bottom" 'len(f["output"]) == 1 and f["output"][0][0] == 34 and f["output"][0][2] == 1246' \
+  "assistant across both columns" 'f["output"]'
+
+# 760x900, portrait: one column, the navigation in a row of three, the assistant under everything.
+scroll_to Home
+xdotool windowsize --sync "$window" 760 900 || true
+top=$(shoot "$shots/desktop-760x900.png")
+expect "$top" 'f["width"] == 760 and f["height"] == 900' "window size" '[f["width"], f["height"]]'
+expect "$top" 'min(f["corner"]) >= 0xd0' "page not light under a dark desktop" 'f["corner"]'
+nav='sorted(f["primary"], key=lambda b: b[1])[0]'
+add='sorted(f["primary"], key=lambda b: b[1])[1]'
+expect "$top" "$nav[0] <= 30 and 200 <= $nav[2] - $nav[0] <= 240" "navigation in a row" 'f["primary"]'
+expect "$top" "$add[1] > $nav[3] + 40 and $add[0] <= 30" "workspace under the sidebar" 'f["primary"]'
+scroll_to End
+bottom=$(shoot "$shots/desktop-760x900-end.png")
+expect "$bottom" 'len(f["output"]) == 1 and abs(f["output"][0][0] - 26) <= 1 and abs(f["output"][0][2] - 734) <= 1' \
+  "assistant across the window" 'f["output"]'
+echo "desktop layout: 1280x800 and 760x900 laid out as expected, light under a dark desktop; pictures in $shots"
