@@ -128,6 +128,7 @@ async function main() {
       await page.locator("#task-title").waitFor({ state: "detached" });
     }
 
+    console.error("tables measured");
     // The calendar, on the month holding the day with 300 tasks.
     await page.evaluate(navButton(2));
     await page.locator("#calendar-table td.calendar-cell").first().waitFor();
