@@ -27,7 +27,7 @@ DesktopCommandLine parseDesktopCommandLine(int argc, char** argv) {
        nullptr},
       {"version", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE, &version, "Show the version and exit",
        nullptr},
-      G_OPTION_ENTRY_NULL};
+      {nullptr, 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr}};
   GOptionContext* context = g_option_context_new(nullptr);
   g_option_context_set_help_enabled(context, FALSE);
   g_option_context_set_summary(context,

@@ -26,7 +26,7 @@ version=$("$build/tessellon" --version | cut -d' ' -f2)
 depends=$(field Depends)
 for library in libgtk-4-1 libwebkitgtk-6.0-4 libsqlite3-0 libsecret-1-0 libcurl4 libsoup-3.0-0 \
   libc6 libstdc++6; do
-  grep -Eq "(^|, )$library \(>= [^)]+\)" <<<"$depends" || fail "Depends lacks $library: $depends"
+  [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks $library: $depends"
 done
 # No maintainer scripts: installing and removing runs nothing that could touch a user's data.
 control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')

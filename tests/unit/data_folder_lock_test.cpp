@@ -32,7 +32,7 @@ TEST_F(DataFolderLockTest, OneHolderAtATimeAndFreeAgainOnceReleased) {
   const std::filesystem::path folder = root_ / "data" / "app";
   {
     auto first = DataFolderLock::acquire(folder);
-    ASSERT_TRUE(std::holds_alternative<DataFolderLock>(first));
+    ASSERT_TRUE(std::holds_alternative<DataFolderLock>(first)) << std::get<std::string>(first);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 
     auto second = DataFolderLock::acquire(folder);

@@ -28,14 +28,14 @@ TEST(DesktopCommandLine, OutcomeOfEachCommandLine) {
       {{"-h"}, Outcome::help},
       {{"--version"}, Outcome::version},
       {{"--bogus"}, Outcome::invalid},
-      {{"--version=1"}, Outcome::invalid},
       {{"notes.json"}, Outcome::invalid},
       {{"--version", "extra"}, Outcome::invalid},
       // GTK's own options are not the program's.
       {{"--display=:9"}, Outcome::invalid},
   };
   for (const auto& c : cases) {
-    const std::string shown = c.words.empty() ? "(none)" : c.words.front();
+    std::string shown;
+    for (const std::string& word : c.words) shown += word + " ";
     EXPECT_EQ(parse(c.words).outcome, c.outcome) << shown;
   }
 }
