@@ -261,7 +261,7 @@ int runDesktopHost(const char* programName, HostOptions options) {
   GtkApplication* application = gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(application, "startup", G_CALLBACK(onStartup), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), &launch);
-  // The program takes no options: GTK sees the program name alone.
+  // main() has read the options already: GApplication sees the program name alone.
   char* arguments[] = {const_cast<char*>(programName), nullptr};
   const int status = g_application_run(G_APPLICATION(application), 1, arguments);
   g_object_unref(application);
