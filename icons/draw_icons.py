@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the Tessellon mark and writes every icon file next to this script.
+"""Draws the Tessellon mark and writes every icon file next to this script: the window and
+installer icons, and the hicolor theme tree (PNGs at the sizes desktops ask for, and an SVG) that
+the install rules copy.
 
 The mark is a blue rounded tile carrying a "T" laid out of five small white tiles, one of them
 tinted to read as a mosaic. Each size is rendered from the vector description at its own pixel
