@@ -12,8 +12,9 @@ source "$here/private_display.sh"
 in_use="is in use by another process"
 folder_digest() { (cd "$store_folder" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 
-# One session bus shared by both desktop launches.
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 | tr '\n' ' ')
+# One session bus shared by both desktop launches. It too starts clean: the services it starts on
+# demand, such as a keyring, must not find the caller's.
+bus=$("${isolated[@]}" dbus-daemon --session --fork --print-address=1 --print-pid=1 | tr '\n' ' ')
 read -r bus_address bus_pid <<<"$bus"
 pids+=("$bus_pid")
 on_bus=("${isolated[@]}" DBUS_SESSION_BUS_ADDRESS="$bus_address")
