@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the Tessellon mark and writes every icon file next to this script.
+"""Draws the Tessellon mark and writes every icon file next to this script: the window and
+installer icons, and the hicolor theme tree (PNGs at the sizes desktops ask for, and an SVG) that
+the install rules copy.
 
 The mark is a blue rounded tile carrying a "T" laid out of five small white tiles, one of them
 tinted to read as a mosaic. Each size is rendered from the vector description at its own pixel
@@ -39,6 +41,9 @@ SMALL_TILES = [((left - 1, top - 1, right - 1, bottom - 1, radius), colour)
 SUBSAMPLES = 8
 
 HERE = Path(__file__).resolve().parent
+APP_ID = "net.palandrix.Tessellon"
+# The sizes a desktop asks the hicolor theme for; the scalable SVG covers the rest.
+THEME_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 
 
 def rounded_rect_distance(x, y, rect):
@@ -188,6 +193,32 @@ def encode_icns(pngs):
     return b"icns" + struct.pack(">I", 8 + len(body)) + body
 
 
+def hex_colour(colour):
+    return "#" + "".join(f"{c:02x}" for c in colour)
+
+
+def rect_element(rect, fill):
+    left, top, right, bottom, radius = rect
+    return (f'<rect x="{left:g}" y="{top:g}" width="{right - left:g}" height="{bottom - top:g}" '
+            f'rx="{radius:g}" fill="{fill}"/>')
+
+
+def encode_svg():
+    """The mark as a vector drawing on the 32-unit design grid, with the same diagonal gradient."""
+    elements = [rect_element(BACKGROUND, "url(#tile)")]
+    elements += [rect_element(rect, hex_colour(colour)) for rect, colour in TILES]
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 32 32">\n'
+            '  <defs>\n'
+            '    <linearGradient id="tile" x1="0" y1="0" x2="32" y2="32" '
+            'gradientUnits="userSpaceOnUse">\n'
+            f'      <stop offset="0" stop-color="{hex_colour(TOP_COLOUR)}"/>\n'
+            f'      <stop offset="1" stop-color="{hex_colour(BOTTOM_COLOUR)}"/>\n'
+            '    </linearGradient>\n'
+            '  </defs>\n'
+            + "".join(f"  {element}\n" for element in elements)
+            + '</svg>\n').encode()
+
+
 def main():
     sizes = sorted({16, 24, 32, 48, 64, 128, 256, 512, 1024})
     images = {size: render(size) for size in sizes}
@@ -198,8 +229,12 @@ def main():
         "128x128@2x.png": pngs[256],
         "icon.icns": encode_icns(pngs),
         "icon.ico": encode_ico({size: images[size] for size in (16, 24, 32, 48, 64, 256)}),
+        f"hicolor/scalable/apps/{APP_ID}.svg": encode_svg(),
     }
+    for size in THEME_SIZES:
+        outputs[f"hicolor/{size}x{size}/apps/{APP_ID}.png"] = pngs[size]
     for name, data in outputs.items():
+        (HERE / name).parent.mkdir(parents=True, exist_ok=True)
         (HERE / name).write_bytes(data)
 
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "main/lean_processes.hpp"
@@ -15,6 +16,7 @@
 #include "assistant/providers.hpp"
 #include "platform/app_identity.hpp"
 #include "platform/curl_http_client.hpp"
+#include "platform/data_folder_lock.hpp"
 #include "platform/folder_downloads.hpp"
 #include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
@@ -37,8 +39,13 @@ std::vector<std::string> providerIds() {
   return ids;
 }
 
-// Everything the window's page talks to; made once the window exists, gone when it closes.
+// Everything the window's page talks to; made in the first instance only, once it holds the data
+// folder, and gone when the program ends.
 struct Host {
+  Host(DataFolderLock held, HostOptions hostOptions, std::unique_ptr<EglDriversHidden> hidden)
+      : lock(std::move(held)), options(hostOptions), eglDriversHidden(std::move(hidden)) {}
+
+  DataFolderLock lock;  // first: the store opens only once the folder is this process's
   SqliteKeyValueStore store{SqliteKeyValueStore::defaultFile()};
   SecretServiceCredentialStore keyring;
   // Asked while the window and the web process start, not when the session needs the keys.
@@ -56,6 +63,14 @@ struct Host {
   std::unique_ptr<EglDriversHidden> eglDriversHidden;
   WebKitWebView* view = nullptr;
   std::unique_ptr<Session> session;
+  int exitStatus = 0;
+};
+
+// What the program starts with, and the host once this process turns out to be the first instance.
+struct Launch {
+  HostOptions options;
+  std::unique_ptr<EglDriversHidden> eglDriversHidden;
+  std::unique_ptr<Host> host;
   int exitStatus = 0;
 };
 
@@ -172,9 +187,28 @@ void onWindowDestroyed(GtkWidget* /*window*/, gpointer data) {
   host->view = nullptr;
 }
 
+// Only the first instance starts up; a later launch is passed to it as another activation.
+void onStartup(GApplication* /*application*/, gpointer data) {
+  auto* launch = static_cast<Launch*>(data);
+  auto lock = DataFolderLock::acquire(SqliteKeyValueStore::defaultFile().parent_path());
+  if (const auto* failure = std::get_if<std::string>(&lock)) {
+    std::fprintf(stderr, "%s: %s\n", kProductName, failure->c_str());
+    launch->exitStatus = 1;
+    return;  // no window is made, so the application ends at once
+  }
+  launch->host = std::make_unique<Host>(std::move(std::get<DataFolderLock>(lock)),
+                                        launch->options, std::move(launch->eglDriversHidden));
+}
+
 void onActivate(GtkApplication* application, gpointer data) {
-  auto* host = static_cast<Host*>(data);
-  if (host->view != nullptr) return;  // one window only
+  Host* host = static_cast<Launch*>(data)->host.get();
+  if (host == nullptr) return;
+  if (host->view != nullptr) {  // one window only: a later launch brings it forward
+    if (GtkWindow* window = gtk_application_get_active_window(application)) {
+      gtk_window_present(window);
+    }
+    return;
+  }
 
   installWindowIcon(gdk_display_get_default());
   GtkWidget* window = gtk_application_window_new(application);
@@ -223,16 +257,16 @@ int runDesktopHost(const char* programName, HostOptions options) {
     reportFatal("the window system cannot be reached (no display)");
     return 1;
   }
-  Host host;
-  host.options = options;
-  host.eglDriversHidden = std::move(eglDriversHidden);
-  GtkApplication* application = gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE);
-  g_signal_connect(application, "activate", G_CALLBACK(onActivate), &host);
-  // The program takes no options: GTK sees the program name alone.
+  Launch launch{options, std::move(eglDriversHidden), nullptr, 0};
+  GtkApplication* application = gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(application, "startup", G_CALLBACK(onStartup), &launch);
+  g_signal_connect(application, "activate", G_CALLBACK(onActivate), &launch);
+  // main() has read the options already: GApplication sees the program name alone.
   char* arguments[] = {const_cast<char*>(programName), nullptr};
   const int status = g_application_run(G_APPLICATION(application), 1, arguments);
   g_object_unref(application);
-  return status != 0 ? status : host.exitStatus;
+  if (status != 0) return status;
+  return launch.host ? launch.host->exitStatus : launch.exitStatus;
 }
 
 }  // namespace tessellon

@@ -1,46 +1,29 @@
 #!/usr/bin/env bash
 # Starts the real desktop program under Xvfb with a private HOME, sees its window and the entries
 # it writes at start-up, closes the window as a window manager would, and expects exit status 0.
+# With a desktop entry as second argument, the window's WM_CLASS must be its StartupWMClass, by
+# which a shell finds the entry and its icon.
 set -euo pipefail
 program=$(realpath "$1")
+desktop_entry=${2:-}
 here=$(dirname "$(realpath "$0")")
-work=$(mktemp -d)
-app_pid=""; xvfb_pid=""
-cleanup() {
-  # The program runs in a process group of its own, with its bus and web processes.
-  [ -n "$app_pid" ] && kill -- "-$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "desktop smoke: $*" >&2; [ -f "$work/stderr" ] && cat "$work/stderr" >&2; exit 1; }
+source "$here/private_display.sh"
 
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# A clean environment: nothing of the caller's session (its bus, its keyring) leaks in.
-setsid env -i PATH="$PATH" HOME="$HOME" DISPLAY="$DISPLAY" XDG_DATA_HOME="$XDG_DATA_HOME" \
-  XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_CACHE_HOME="$XDG_CACHE_HOME" \
-  XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" dbus-run-session -- "$program" 2>"$work/stderr" &
+setsid "${isolated[@]}" dbus-run-session -- "$program" 2>"$work/app.stderr" &
 app_pid=$!
+groups+=("$app_pid")
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' | head -n1) || fail "no window captioned Tessellon"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 800 ] || fail "window is ${WIDTH}x${HEIGHT}, want 1280x800"
 
-store="$XDG_DATA_HOME/net.palandrix.Tessellon/workspace.sqlite3"
-entry() { sqlite3 -readonly "$store" "SELECT value FROM kv WHERE key = '$1'" 2>/dev/null || true; }
-for _ in $(seq 300); do
-  [ -n "$(entry tallyforge_mvvm_settings_v1)" ] && [ -n "$(entry tallyforge_state_v2)" ] && break
-  sleep 0.1
-done
+if [ -n "$desktop_entry" ]; then
+  wanted=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
+  wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')  # the class part
+  [ "$wm_class" = "$wanted" ] || fail "WM_CLASS class is '$wm_class', the desktop entry says '$wanted'"
+fi
+
+wait_for_start_up_entries || true
 [ "$(entry tallyforge_state_v2)" = '{"tasks":[],"notes":[]}' ] || fail "workspace entry: $(entry tallyforge_state_v2)"
 [ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"zh","aiProvider":"openai"}' ] ||
   fail "settings entry: $(entry tallyforge_mvvm_settings_v1)"
@@ -77,6 +60,6 @@ python3 "$here/close_window.py" "$window"
 status=0
 timeout 30 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after its window closed"
 wait "$app_pid" || status=$?
-app_pid=""
+groups=()
 [ "$status" -eq 0 ] || fail "exit status $status"
 echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, language switched, task added, no graphics driver, exit 0"

@@ -5,10 +5,12 @@
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "assistant/providers.hpp"
 #include "platform/curl_http_client.hpp"
+#include "platform/data_folder_lock.hpp"
 #include "platform/folder_downloads.hpp"
 #include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
@@ -47,9 +49,17 @@ int run(const WebOptions& options) {
     std::cerr << "tessellon-web: no random bytes for the access token\n";
     return 1;
   }
+  const std::filesystem::path storeFile = options.dataDir
+                                              ? *options.dataDir / "workspace.sqlite3"
+                                              : SqliteKeyValueStore::defaultFile();
+  // Held until the process ends; taken before the store is opened, which it must not touch.
+  auto lock = DataFolderLock::acquire(storeFile.parent_path());
+  if (const auto* failure = std::get_if<std::string>(&lock)) {
+    std::cerr << "tessellon-web: " << *failure << '\n';
+    return 1;
+  }
   const std::unique_ptr<CredentialStore> credentials = makeCredentialStore(options.credentials);
-  SqliteKeyValueStore store(options.dataDir ? *options.dataDir / "workspace.sqlite3"
-                                            : SqliteKeyValueStore::defaultFile());
+  SqliteKeyValueStore store(storeFile);
   SystemClock clock;
   SystemRandom random;
   GlibScheduler scheduler;

@@ -1,0 +1,49 @@
+# Sourced by the desktop tests: a private HOME and runtime folder, an Xvfb display, `fail`, and at
+# exit the end of every process group listed in `groups` and of every process in `pids`.
+work=$(mktemp -d)
+groups=(); pids=()
+cleanup() {
+  local id
+  for id in "${groups[@]}"; do kill -- "-$id" 2>/dev/null || true; done
+  for id in "${pids[@]}"; do kill "$id" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "$(basename "$0" .sh): $*" >&2
+  local log
+  for log in "$work"/*.stderr; do [ -f "$log" ] && cat "$log" >&2; done
+  exit 1
+}
+
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+store_folder="$XDG_DATA_HOME/net.palandrix.Tessellon"
+store="$store_folder/workspace.sqlite3"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# A command prefix for a clean environment: nothing of the caller's session (its bus, its keyring)
+# leaks in. Further VAR=value words may follow it.
+isolated=(env -i PATH="$PATH" HOME="$HOME" DISPLAY="$DISPLAY" XDG_DATA_HOME="$XDG_DATA_HOME"
+  XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_CACHE_HOME="$XDG_CACHE_HOME"
+  XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR")
+
+entry() { sqlite3 -readonly "$store" "SELECT value FROM kv WHERE key = '$1'" 2>/dev/null || true; }
+
+# Waits until the program has written both entries it writes at start-up.
+wait_for_start_up_entries() {
+  for _ in $(seq 300); do
+    [ -n "$(entry tallyforge_mvvm_settings_v1)" ] && [ -n "$(entry tallyforge_state_v2)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The windows on this display captioned as the program's.
+program_windows() { xdotool search --onlyvisible --name '^Tessellon$' 2>/dev/null || true; }
