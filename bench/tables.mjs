@@ -67,6 +67,7 @@ async function main() {
   try {
     await browser.context.addInitScript(countReceivedBytes);
     const { page } = await openPage(browser.context, server);
+    page.on("crash", () => console.error("the page crashed"));
     await page.setViewportSize({ width: 1400, height: 900 });
     await page.locator("#task-table tbody tr.task-row").first().waitFor();
 

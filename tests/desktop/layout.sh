@@ -7,31 +7,12 @@ set -euo pipefail
 program=$(realpath "$1")
 shots=$2
 here=$(dirname "$(realpath "$0")")
-work=$(mktemp -d)
-app_pid=""; xvfb_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -- "-$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "desktop layout: $*" >&2; [ -f "$work/stderr" ] && cat "$work/stderr" >&2; exit 1; }
-mkdir -p "$shots"
-
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME/gtk-4.0" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+source "$here/private_display.sh"
+mkdir -p "$shots" "$XDG_CONFIG_HOME/gtk-4.0"
 printf '[Settings]\ngtk-application-prefer-dark-theme=1\n' >"$XDG_CONFIG_HOME/gtk-4.0/settings.ini"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-setsid env -i PATH="$PATH" HOME="$HOME" DISPLAY="$DISPLAY" XDG_DATA_HOME="$HOME/data" \
-  XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_CACHE_HOME="$HOME/cache" \
-  XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" dbus-run-session -- "$program" 2>"$work/stderr" &
-app_pid=$!
+setsid "${isolated[@]}" dbus-run-session -- "$program" 2>"$work/app.stderr" &
+groups+=($!)
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' | head -n1) || fail "no window"
 
 # Pictures are taken once two in a row agree, so the page has finished drawing and scrolling.

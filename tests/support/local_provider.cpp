@@ -47,16 +47,21 @@ std::vector<LocalProvider::Received> LocalProvider::received() const {
   return received_;
 }
 
+// The port stays bound, never listening, for the life of the tests: a connection to it is refused
+// at once, and no other socket can take it meanwhile, not even the client's own one, which on
+// loopback may otherwise connect to itself and wait for an answer for good.
 std::string LocalProvider::unusedBaseUrl() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  static const std::string url = [] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  }();
+  return url;
 }
 
 std::string chatReply(const std::string& content) {
