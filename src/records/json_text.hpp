@@ -15,6 +15,10 @@ using Json = nlohmann::ordered_json;
 // JavaScript writes but UTF-8 cannot hold, are read as U+FFFD.
 std::optional<Json> parseJson(std::string_view text);
 
+// The same, except that a number too large for a double (1e400) reads as null instead of
+// refusing the whole text, so that the lenient rules treat it as any value of the wrong kind.
+std::optional<Json> parseJsonReadingHugeNumbersAsNull(std::string_view text);
+
 inline constexpr int kMaxJsonDepth = 512;
 
 // Compact JSON as JavaScript's JSON.stringify writes it for texts: only the quotation mark, the

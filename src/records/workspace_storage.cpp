@@ -64,7 +64,8 @@ LoadedWorkspace loadWorkspace(KeyValueStore& store, const Clock& clock, Random& 
   if (!text || text->empty()) return migrateLegacyEntries(store, normalise);
 
   const auto value = parseJson(*text);
-  if (!value || value->is_null()) return {.data = {}, .unreadable = true};
+  // The program writes an object: anything else is not ours to replace at start-up.
+  if (!value || !value->is_object()) return {.data = {}, .unreadable = true};
   LoadedWorkspace loaded;
   loaded.data.tasks = normalise.tasks(findMember(*value, "tasks"));
   loaded.data.notes = normalise.notes(findMember(*value, "notes"));

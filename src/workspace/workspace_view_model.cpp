@@ -32,11 +32,24 @@ void applyDraft(Note& note, const NoteDraft& draft, const std::string& instant) 
   note.updatedAt = instant;
 }
 
+// The first record with the id: what an editor or the viewer shows of records sharing it.
 template <typename Record>
-Record* findById(std::vector<Record>& records, std::string_view id) {
+const Record* findById(const std::vector<Record>& records, std::string_view id) {
   auto found = std::find_if(records.begin(), records.end(),
                             [&](const Record& record) { return record.id == id; });
   return found == records.end() ? nullptr : &*found;
+}
+
+// Records may share an id (incoming data keeps it as it is): a command acts on each of them.
+template <typename Record, typename Change>
+bool changeEachById(std::vector<Record>& records, std::string_view id, Change change) {
+  bool found = false;
+  for (Record& record : records) {
+    if (record.id != id) continue;
+    change(record);
+    found = true;
+  }
+  return found;
 }
 
 template <typename Record>
@@ -69,6 +82,8 @@ WorkspaceViewModel::~WorkspaceViewModel() {
 
 void WorkspaceViewModel::start() {
   publishDocument();
+  // Say so at once: an empty window would make the user believe the data is gone.
+  if (!ports_.store.readable()) return reportSaveFailure();
   if (!workspaceUnreadable_) saveWorkspace();
   if (!settingsUnreadable_) saveSettings();
 }
@@ -311,7 +326,7 @@ bool WorkspaceViewModel::saveTaskDraft() {
   }
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   const auto fill = [&](Task& task) {
-    task.title = std::move(title);
+    task.title = title;
     task.tag = trimText(taskDraft_.tag);
     task.priority = taskDraft_.priority;
     task.status = taskDraft_.status;
@@ -320,10 +335,7 @@ bool WorkspaceViewModel::saveTaskDraft() {
     task.updatedAt = instant;
   };
   if (editingTaskId_) {
-    if (Task* task = findTask(*editingTaskId_)) {
-      fill(*task);
-      tasksChanged();
-    }
+    if (changeEachById(data_.tasks, *editingTaskId_, fill)) tasksChanged();
   } else {
     Task task{.id = freshIdentifier("task", ports_.clock, ports_.random), .createdAt = instant};
     fill(task);
@@ -341,10 +353,8 @@ bool WorkspaceViewModel::saveNoteDraft() {
   }
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   if (editingNoteId_) {
-    if (Note* note = findNote(*editingNoteId_)) {
-      applyDraft(*note, noteDraft_, instant);
-      notesChanged();
-    }
+    const auto apply = [&](Note& note) { applyDraft(note, noteDraft_, instant); };
+    if (changeEachById(data_.notes, *editingNoteId_, apply)) notesChanged();
   } else {
     Note note{.id = freshIdentifier("note", ports_.clock, ports_.random), .createdAt = instant};
     applyDraft(note, noteDraft_, instant);
@@ -357,13 +367,14 @@ bool WorkspaceViewModel::saveNoteDraft() {
 
 bool WorkspaceViewModel::saveNoteViewerDraft() {
   // While a note is viewed it is in the list: the viewer closes when it leaves.
-  Note* note = viewingNoteId_ ? findNote(*viewingNoteId_) : nullptr;
-  if (note == nullptr) return false;
+  if (!viewingNoteId_ || findNote(*viewingNoteId_) == nullptr) return false;
   if (trimText(noteViewerDraft_.title).empty()) {
     ports_.effects.alert(tt("requiredNoteTitle"));
     return false;
   }
-  applyDraft(*note, noteViewerDraft_, isoTimestamp(ports_.clock.nowMs()));
+  const std::string instant = isoTimestamp(ports_.clock.nowMs());
+  changeEachById(data_.notes, *viewingNoteId_,
+                 [&](Note& note) { applyDraft(note, noteViewerDraft_, instant); });
   notesChanged();
   assign(noteViewerMode_, NoteViewerMode::read, field::noteViewerMode);
   syncNoteViewer();
@@ -374,15 +385,16 @@ bool WorkspaceViewModel::saveNoteViewerDraft() {
 // ---- Completing and deleting ----
 
 void WorkspaceViewModel::toggleTaskDone(std::string_view id, bool done) {
-  Task* task = findTask(id);
-  if (task == nullptr) return;
-  if (done) {
-    task->status = "Done";
-  } else if (task->status == "Done") {
-    task->status = "Open";
-  }
-  task->updatedAt = isoTimestamp(ports_.clock.nowMs());
-  tasksChanged();
+  const std::string instant = isoTimestamp(ports_.clock.nowMs());
+  const bool found = changeEachById(data_.tasks, id, [&](Task& task) {
+    if (done) {
+      task.status = "Done";
+    } else if (task.status == "Done") {
+      task.status = "Open";
+    }
+    task.updatedAt = instant;
+  });
+  if (found) tasksChanged();
 }
 
 void WorkspaceViewModel::deleteTask(std::string_view id) {
@@ -467,9 +479,13 @@ void WorkspaceViewModel::keepSelectionInMonth() {
 
 // ---- The lists and the store ----
 
-Task* WorkspaceViewModel::findTask(std::string_view id) { return findById(data_.tasks, id); }
+const Task* WorkspaceViewModel::findTask(std::string_view id) const {
+  return findById(data_.tasks, id);
+}
 
-Note* WorkspaceViewModel::findNote(std::string_view id) { return findById(data_.notes, id); }
+const Note* WorkspaceViewModel::findNote(std::string_view id) const {
+  return findById(data_.notes, id);
+}
 
 // Every change of a held list is written whole; derived values follow through the change mark.
 void WorkspaceViewModel::tasksChanged() {
@@ -560,6 +576,10 @@ bool WorkspaceViewModel::saveSettings() {
   return false;
 }
 
-void WorkspaceViewModel::reportSaveFailure() { setAiStatus(tt("storageWriteFailed")); }
+void WorkspaceViewModel::reportSaveFailure() {
+  setAiStatus(ports_.store.readable()
+                  ? tt("storageWriteFailed")
+                  : tt("storageOpenFailed", {{"location", ports_.store.location()}}));
+}
 
 }  // namespace tessellon

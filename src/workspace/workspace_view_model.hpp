@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +20,9 @@
 #include "records/workspace_storage.hpp"
 #include "workspace/calendar_model.hpp"
 #include "workspace/fields.hpp"
-#include "workspace/outside_ports.hpp"
 #include "workspace/memo.hpp"
 #include "workspace/note_viewer_mode.hpp"
+#include "workspace/outside_ports.hpp"
 #include "workspace/overview_stats.hpp"
 #include "workspace/select_option.hpp"
 #include "workspace/tag_choices.hpp"
@@ -197,8 +197,8 @@ class WorkspaceViewModel : private AiReporter {
 
   std::string today() const;
   Collation collation() const;
-  Task* findTask(std::string_view id);
-  Note* findNote(std::string_view id);
+  const Task* findTask(std::string_view id) const;
+  const Note* findNote(std::string_view id) const;
   void tasksChanged();
   void notesChanged();
   void saveWorkspace();

@@ -23,6 +23,8 @@ class MemoryKeyValueStore final : public KeyValueStore {
     ++writes;
     return true;
   }
+  bool readable() const override { return !unreachable; }
+  std::string location() const override { return "memory"; }
   bool remove(std::string_view key) override {
     if (failWrites || unreachable) return false;
     const auto found = entries.find(key);

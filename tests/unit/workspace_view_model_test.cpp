@@ -1,5 +1,3 @@
-#include "support/memory_downloads.hpp"
-#include "support/scripted_http_client.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 #include <gtest/gtest.h>
@@ -8,20 +6,23 @@
 #include <ctime>
 
 #include "platform/icu_locale_services.hpp"
+#include "records/store_keys.hpp"
 #include "support/fake_credential_store.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/manual_scheduler.hpp"
+#include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
 #include "support/record_printers.hpp"
+#include "support/scripted_http_client.hpp"
 #include "support/scripted_ui_effects.hpp"
 
 namespace tessellon {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ScriptedUiEffects;
-using testing::ScriptedHttpClient;
 using testing::MemoryDownloads;
+using testing::ScriptedHttpClient;
+using testing::ScriptedUiEffects;
 
 constexpr std::int64_t kNoon = 1765627629000;  // 2025-12-13T12:07:09Z, a Saturday
 constexpr const char* kNoonText = "2025-12-13T12:07:09.000Z";
@@ -46,8 +47,14 @@ class WorkspaceViewModelTest : public ::testing::Test {
   void open(const WorkspaceData& data = {}) {
     vm_.reset();
     saveWorkspace(store_, data);
-    vm_ = std::make_unique<WorkspaceViewModel>(
-        WorkspacePorts{{store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_}, effects_});
+    reopen();
+  }
+  // Starts a view-model on the store as it is.
+  void reopen() {
+    vm_.reset();
+    vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
+        {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
+        effects_});
     vm_->takeChanges();
     writesBefore_ = store_.writes;
   }
@@ -204,6 +211,49 @@ TEST_F(WorkspaceViewModelTest, TogglingDoneSetsOrReopensAndAlwaysStamps) {
   }
   vm().toggleTaskDone("missing", true);
   EXPECT_EQ(vm().takeChanges(), 0u);
+}
+
+TEST_F(WorkspaceViewModelTest, CommandsActOnEveryRecordSharingTheId) {
+  const WorkspaceData twins{
+      .tasks = {{.id = "t", .title = "first", .status = "In Progress", .aiTip = "tip 1"},
+                {.id = "other", .title = "other"},
+                {.id = "t", .title = "second", .status = "Done", .aiTip = "tip 2"}},
+      .notes = {{.id = "n", .title = "first"}, {.id = "n", .title = "second"}}};
+  const auto titlesWithId = [](const auto& records, std::string_view id) {
+    std::vector<std::string> titles;
+    for (const auto& record : records) {
+      if (record.id == id) titles.push_back(record.title);
+    }
+    return titles;
+  };
+  const std::vector<std::string> bothEdited{"edited", "edited"};
+
+  open(twins);
+  vm().toggleTaskDone("t", false);
+  EXPECT_EQ(stored().tasks[0].status, "In Progress");
+  EXPECT_EQ(stored().tasks[2].status, "Open");
+  EXPECT_EQ(stored().tasks[2].updatedAt, kNoonText);
+  vm().toggleTaskDone("t", true);
+  EXPECT_EQ(stored().tasks[0].status, "Done");
+
+  vm().openTaskModal("t");
+  EXPECT_EQ(vm().taskDraft().title, "first");
+  vm().setTaskDraft(draftTitled("edited"));
+  ASSERT_TRUE(vm().saveTaskDraft());
+  EXPECT_EQ(titlesWithId(stored().tasks, "t"), bothEdited);
+  EXPECT_EQ(stored().tasks[2].aiTip, "tip 2") << "each keeps its own tip";
+  EXPECT_EQ(stored().tasks[1].title, "other");
+
+  vm().openNoteModal("n");
+  vm().setNoteDraft({"edited", "", ""});
+  ASSERT_TRUE(vm().saveNoteDraft());
+  EXPECT_EQ(titlesWithId(stored().notes, "n"), bothEdited);
+
+  open(twins);
+  vm().openNoteViewer("n", NoteViewerMode::edit);
+  vm().setNoteViewerDraft({"edited", "", ""});
+  ASSERT_TRUE(vm().saveNoteViewerDraft());
+  EXPECT_EQ(titlesWithId(stored().notes, "n"), bothEdited);
 }
 
 TEST_F(WorkspaceViewModelTest, DeletingWaitsForTheAnswerAndOnlyYesRemoves) {
@@ -457,6 +507,35 @@ TEST_F(WorkspaceViewModelTest, CommandsThatChangeNothingMarkNothing) {
   EXPECT_EQ(vm().takeChanges(), 0u);
   vm().setNoteViewerDraft({"x", "", ""});
   EXPECT_EQ(vm().takeChanges(), field::noteViewerDraft);
+}
+
+TEST_F(WorkspaceViewModelTest, StartingNeverReplacesAWorkspaceEntryItCouldNotRead) {
+  for (const char* text : {R"([{"title":"a list"}])", "{broken"}) {
+    open();
+    store_.entries[std::string(kWorkspaceEntry)] = text;
+    reopen();
+    vm().start();
+    EXPECT_EQ(store_.entries[std::string(kWorkspaceEntry)], text);
+    EXPECT_EQ(vm().aiStatus(), "");
+  }
+}
+
+TEST_F(WorkspaceViewModelTest, AStoreThatCannotBeOpenedIsNamedAndNeverWritten) {
+  open(kSample);
+  store_.unreachable = true;
+  reopen();
+  const auto entriesBefore = store_.entries;
+  vm().start();
+  const std::string message =
+      "The workspace at memory could not be opened. It is left as it is, and changes made in "
+      "this window will not be saved.";
+  vm().toggleLanguage();
+  EXPECT_EQ(vm().aiStatus(), message);
+  vm().openTaskModal();
+  vm().setTaskDraft(draftTitled("not saved"));
+  EXPECT_TRUE(vm().saveTaskDraft());
+  EXPECT_EQ(vm().aiStatus(), message);
+  EXPECT_EQ(store_.entries, entriesBefore);
 }
 
 TEST_F(WorkspaceViewModelTest, AFailedWriteKeepsTheChangeAndSaysSo) {
