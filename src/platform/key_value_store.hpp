@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ class KeyValueStore {
   virtual bool readable() const = 0;
   // Where the entries are kept, as the user would look for them.
   virtual std::string location() const = 0;
+  // A connection of its own to the same entries, for use on another thread.
+  virtual std::unique_ptr<KeyValueStore> connectAgain() const = 0;
 };
 
 }  // namespace tessellon

@@ -124,6 +124,10 @@ bool SqliteKeyValueStore::remove(std::string_view key) {
   return run(remove_.get());
 }
 
+std::unique_ptr<KeyValueStore> SqliteKeyValueStore::connectAgain() const {
+  return std::make_unique<SqliteKeyValueStore>(file_);
+}
+
 std::filesystem::path SqliteKeyValueStore::defaultFile() {
   return std::filesystem::path(g_get_user_data_dir()) / kApplicationId / "workspace.sqlite3";
 }

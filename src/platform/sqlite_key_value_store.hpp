@@ -25,6 +25,7 @@ class SqliteKeyValueStore final : public KeyValueStore {
   bool remove(std::string_view key) override;
   bool readable() const override { return db_ != nullptr && !readFailed_; }
   std::string location() const override { return file_.string(); }
+  std::unique_ptr<KeyValueStore> connectAgain() const override;
 
   // $XDG_DATA_HOME/<application id>/workspace.sqlite3
   static std::filesystem::path defaultFile();

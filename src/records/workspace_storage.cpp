@@ -97,8 +97,13 @@ LoadedWorkspace WorkspaceStorage::load() {
 }
 
 bool WorkspaceStorage::save(const WorkspaceData& data) {
+  const auto text = entryText(data);
+  return text && store_.write(kWorkspaceEntry, *text);
+}
+
+std::optional<std::string> WorkspaceStorage::entryText(const WorkspaceData& data) {
   if (unreadable_) {
-    if (!setAsideEntry(store_, kWorkspaceEntry, clock_)) return false;
+    if (!setAsideEntry(store_, kWorkspaceEntry, clock_)) return std::nullopt;
     unreadable_ = false;
   }
   std::string text;
@@ -109,7 +114,7 @@ bool WorkspaceStorage::save(const WorkspaceData& data) {
   noteTexts_.appendArray(text, data.notes);
   text += '}';
   lastTextSize_ = text.size();
-  return store_.write(kWorkspaceEntry, text);
+  return text;
 }
 
 }  // namespace tessellon

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/clock.hpp"
@@ -40,6 +42,9 @@ class WorkspaceStorage {
 
   LoadedWorkspace load();
   bool save(const WorkspaceData& data);
+  // The entry's text, for a write elsewhere; nothing when the unreadable entry it is to replace
+  // could not be set aside first.
+  std::optional<std::string> entryText(const WorkspaceData& data);
 
  private:
   KeyValueStore& store_;

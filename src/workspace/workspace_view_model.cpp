@@ -61,15 +61,11 @@ bool eraseById(std::vector<Record>& records, std::string_view id) {
 
 WorkspaceViewModel::WorkspaceViewModel(WorkspacePorts ports)
     : ports_(ports),
-      workspaceStorage_(ports.store, ports.clock, ports.random),
-      settingsStorage_(ports.store, ports.credentials, ports.clock),
+      persistence_(ports, [this] { reportSaveFailure(); }),
       ai_(ports.http, ports.endpoints, *this) {
-  LoadedWorkspace workspace = workspaceStorage_.load();
-  data_ = std::move(workspace.data);
-  workspaceUnreadable_ = workspace.unreadable;
-  LoadedSettings settings = settingsStorage_.load();
-  settings_ = std::move(settings.settings);
-  settingsUnreadable_ = settings.unreadable;
+  WorkspacePersistence::Loaded loaded = persistence_.load();
+  data_ = std::move(loaded.data);
+  settings_ = std::move(loaded.settings);
   apiKeyInput_ = storedKey(settings_.aiProvider);
   // Around the turn of a month the local month and the UTC date may disagree; the month wins.
   calendar_ = localMonthOf(ports_.clock.nowMs());
@@ -82,10 +78,7 @@ WorkspaceViewModel::~WorkspaceViewModel() {
 
 void WorkspaceViewModel::start() {
   publishDocument();
-  // Say so at once: an empty window would make the user believe the data is gone.
-  if (!ports_.store.readable()) return reportSaveFailure();
-  if (!workspaceUnreadable_) saveWorkspace();
-  if (!settingsUnreadable_) saveSettings();
+  persistence_.start(data_, settings_);
 }
 
 void WorkspaceViewModel::publishDocument() {
@@ -500,9 +493,7 @@ void WorkspaceViewModel::notesChanged() {
 }
 
 // The state stays in memory, so the user keeps working and a later save may still succeed.
-void WorkspaceViewModel::saveWorkspace() {
-  if (!workspaceStorage_.save(data_)) reportSaveFailure();
-}
+void WorkspaceViewModel::saveWorkspace() { persistence_.saveWorkspace(data_); }
 
 void WorkspaceViewModel::changed(FieldSet fields) {
   changes_ |= fields;
@@ -570,16 +561,10 @@ void WorkspaceViewModel::setAiStatus(std::string text) {
   changed(field::aiStatus);
 }
 
-bool WorkspaceViewModel::saveSettings() {
-  if (settingsStorage_.save(settings_)) return true;
-  reportSaveFailure();
-  return false;
-}
+bool WorkspaceViewModel::saveSettings() { return persistence_.saveSettings(settings_); }
 
 void WorkspaceViewModel::reportSaveFailure() {
-  setAiStatus(ports_.store.readable()
-                  ? tt("storageWriteFailed")
-                  : tt("storageOpenFailed", {{"location", ports_.store.location()}}));
+  setAiStatus(persistence_.failureMessage(settings_.language));
 }
 
 }  // namespace tessellon

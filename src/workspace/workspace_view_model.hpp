@@ -16,8 +16,6 @@
 #include "platform/scheduler.hpp"
 #include "records/backup_file.hpp"
 #include "records/drafts.hpp"
-#include "records/settings_storage.hpp"
-#include "records/workspace_storage.hpp"
 #include "workspace/calendar_model.hpp"
 #include "workspace/fields.hpp"
 #include "workspace/memo.hpp"
@@ -28,6 +26,7 @@
 #include "workspace/tag_choices.hpp"
 #include "workspace/task_query.hpp"
 #include "workspace/view_id.hpp"
+#include "workspace/workspace_persistence.hpp"
 
 namespace tessellon {
 
@@ -67,6 +66,7 @@ class WorkspaceViewModel : private AiReporter {
 
   // Once, right after the first drawing: sets the document's language and title and stores both
   // entries in their loaded form (an unreadable entry is left for the first change to replace).
+  // Written entries reach the store on later turns of the loop; going away waits for them.
   void start();
   // Sets the document's language and title for the current language.
   void publishDocument();
@@ -221,12 +221,10 @@ class WorkspaceViewModel : private AiReporter {
   void keepSelectionInMonth();
 
   WorkspacePorts ports_;
-  WorkspaceStorage workspaceStorage_;
-  SettingsStorage settingsStorage_;
   WorkspaceData data_;
   Settings settings_;
-  bool workspaceUnreadable_ = false;
-  bool settingsUnreadable_ = false;
+  // After the state it writes, so that its last write at exit still finds it.
+  WorkspacePersistence persistence_;
 
   ViewId view_ = ViewId::tasks;
   SortKey sort_ = SortKey::dueDateAsc;

@@ -58,8 +58,16 @@ class WorkspaceViewModelTest : public ::testing::Test {
     vm_->takeChanges();
     writesBefore_ = store_.writes;
   }
-  WorkspaceData stored() { return loadWorkspace(store_, clock_, random_).data; }
-  bool wroteSinceOpen() const { return store_.writes != writesBefore_; }
+  // Runs the writes pending on the loop first.
+  void settle() { scheduler_.advance(0ms); }
+  WorkspaceData stored() {
+    settle();
+    return loadWorkspace(store_, clock_, random_).data;
+  }
+  bool wroteSinceOpen() {
+    settle();
+    return store_.writes != writesBefore_;
+  }
   WorkspaceViewModel& vm() { return *vm_; }
 
   testing::MemoryKeyValueStore store_;
@@ -545,6 +553,7 @@ TEST_F(WorkspaceViewModelTest, AFailedWriteKeepsTheChangeAndSaysSo) {
   vm().setTaskDraft(draftTitled("kept"));
   EXPECT_TRUE(vm().saveTaskDraft());
   EXPECT_EQ(vm().rawTasks().front().title, "kept");
+  settle();
   EXPECT_EQ(vm().aiStatus(), vm().tt("storageWriteFailed"));
   store_.failWrites = false;
   vm().toggleTaskDone("t1", true);
