@@ -97,23 +97,30 @@ LoadedWorkspace WorkspaceStorage::load() {
 }
 
 bool WorkspaceStorage::save(const WorkspaceData& data) {
-  const auto text = entryText(data);
-  return text && store_.write(kWorkspaceEntry, *text);
+  const auto parts = entryParts(data);
+  return parts && store_.write(kWorkspaceEntry, parts->join());
 }
 
-std::optional<std::string> WorkspaceStorage::entryText(const WorkspaceData& data) {
+std::optional<WorkspaceEntryParts> WorkspaceStorage::entryParts(const WorkspaceData& data) {
   if (unreadable_) {
     if (!setAsideEntry(store_, kWorkspaceEntry, clock_)) return std::nullopt;
     unreadable_ = false;
   }
+  return WorkspaceEntryParts{taskTexts_.texts(data.tasks), noteTexts_.texts(data.notes)};
+}
+
+std::string WorkspaceEntryParts::join() const {
+  std::size_t size = 32 + tasks.size() + notes.size();
+  for (const auto* list : {&tasks, &notes}) {
+    for (const RecordText& text : *list) size += text->size();
+  }
   std::string text;
-  text.reserve(lastTextSize_ + lastTextSize_ / 8);
+  text.reserve(size);
   text += R"({"tasks":)";
-  taskTexts_.appendArray(text, data.tasks);
+  appendJsonArray(text, tasks);
   text += R"(,"notes":)";
-  noteTexts_.appendArray(text, data.notes);
+  appendJsonArray(text, notes);
   text += '}';
-  lastTextSize_ = text.size();
   return text;
 }
 

@@ -13,8 +13,8 @@ namespace tessellon {
 // the UI thread either withdraws a write that has not begun or waits for the one that has.
 class WorkspacePersistence::Write {
  public:
-  Write(std::string text, std::shared_ptr<KeyValueStore> connection)
-      : text_(std::move(text)), connection_(std::move(connection)) {}
+  Write(WorkspaceEntryParts parts, std::shared_ptr<KeyValueStore> connection)
+      : parts_(std::move(parts)), connection_(std::move(connection)) {}
 
   // On the worker. False when the write was withdrawn before it began.
   bool run() {
@@ -23,7 +23,7 @@ class WorkspacePersistence::Write {
       if (state_ == State::withdrawn) return false;
       state_ = State::running;
     }
-    const bool written = connection_->write(kWorkspaceEntry, text_);
+    const bool written = connection_->write(kWorkspaceEntry, parts_.join());
     std::lock_guard lock(mutex_);
     written_ = written;
     state_ = State::finished;
@@ -33,12 +33,12 @@ class WorkspacePersistence::Write {
 
   bool written() const { return written_; }
 
-  // The text of a write that will now never run, or nothing once the write has finished.
-  std::optional<std::string> withdrawOrWait() {
+  // The entry of a write that will now never run, or nothing once the write has finished.
+  std::optional<WorkspaceEntryParts> withdrawOrWait() {
     std::unique_lock lock(mutex_);
     if (state_ == State::waiting) {
       state_ = State::withdrawn;
-      return std::move(text_);
+      return std::move(parts_);
     }
     finished_.wait(lock, [&] { return state_ == State::finished; });
     return std::nullopt;
@@ -51,7 +51,7 @@ class WorkspacePersistence::Write {
   std::condition_variable finished_;
   State state_ = State::waiting;
   bool written_ = false;
-  std::string text_;
+  WorkspaceEntryParts parts_;
   std::shared_ptr<KeyValueStore> connection_;
 };
 
@@ -62,11 +62,11 @@ WorkspacePersistence::WorkspacePersistence(OutsidePorts ports, std::function<voi
       settingsStorage_(ports.store, ports.credentials, ports.clock) {}
 
 WorkspacePersistence::~WorkspacePersistence() {
-  std::optional<std::string> text;
-  if (inFlight_) text = inFlight_->withdrawOrWait();
+  std::optional<WorkspaceEntryParts> parts;
+  if (inFlight_) parts = inFlight_->withdrawOrWait();
   // A later state supersedes the withdrawn one.
-  if (unsaved_ != nullptr) text = workspaceStorage_.entryText(*unsaved_);
-  if (text) writerConnection()->write(kWorkspaceEntry, *text);
+  if (unsaved_ != nullptr) parts = workspaceStorage_.entryParts(*unsaved_);
+  if (parts) writerConnection()->write(kWorkspaceEntry, parts->join());
 }
 
 WorkspacePersistence::Loaded WorkspacePersistence::load() {
@@ -101,9 +101,10 @@ void WorkspacePersistence::saveWorkspace(const WorkspaceData& data) {
 // Starts a write of the latest state unless one is running: its end starts the next.
 void WorkspacePersistence::writeLatest() {
   if (inFlight_ || unsaved_ == nullptr) return;
-  auto text = workspaceStorage_.entryText(*std::exchange(unsaved_, nullptr));
-  if (!text) return saveFailed_();
-  auto write = std::make_shared<Write>(std::move(*text), writerConnection());
+  // The records' texts are taken now; joining them into one text is left to the worker.
+  auto parts = workspaceStorage_.entryParts(*std::exchange(unsaved_, nullptr));
+  if (!parts) return saveFailed_();
+  auto write = std::make_shared<Write>(std::move(*parts), writerConnection());
   inFlight_ = write;
   ports_.scheduler.runInBackground(
       [this, write, alive = std::weak_ptr<bool>(alive_)]() -> std::function<void()> {
