@@ -10,8 +10,7 @@ namespace {
 constexpr std::array kRegions{
     Region{"app", "", 0, renderAppShell},
     Region{"topbar", "app", field::language, renderTopBar},
-    Region{"sidebar", "app", field::language | field::view | field::tasks | field::notes,
-           renderSidebar},
+    Region{"sidebar", "app", field::language | field::view | inputs::stats, renderSidebar},
     Region{"clock", "sidebar", field::language | kClockField, renderClock},
     Region{"workspace", "app", field::language | field::view, renderWorkspacePanel},
     Region{"assistant", "app",

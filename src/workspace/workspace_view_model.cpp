@@ -17,6 +17,12 @@ namespace tessellon {
 namespace {
 
 constexpr std::chrono::milliseconds kFeedbackDuration{2200};
+constexpr std::int64_t kDayMs = 86'400'000;
+// The date timer wakes at midnight, and at least this often, so that a machine that slept
+// through midnight learns the date soon after it wakes.
+constexpr std::int64_t kLongestDateWaitMs = 60'000;
+
+std::string utcDateOf(std::int64_t instantMs) { return isoTimestamp(instantMs).substr(0, 10); }
 
 TaskDraft draftOf(const Task& task) {
   return {task.title, task.tag, task.priority, task.status, task.dueDate, task.description};
@@ -67,13 +73,28 @@ WorkspaceViewModel::WorkspaceViewModel(WorkspacePorts ports)
   data_ = std::move(loaded.data);
   settings_ = std::move(loaded.settings);
   apiKeyInput_ = storedKey(settings_.aiProvider);
+  followTheDate();
   // Around the turn of a month the local month and the UTC date may disagree; the month wins.
   calendar_ = localMonthOf(ports_.clock.nowMs());
-  selectedCalendarDate_ = keepInMonth(calendar_, today());
+  selectedCalendarDate_ = keepInMonth(calendar_, today_);
 }
 
 WorkspaceViewModel::~WorkspaceViewModel() {
   if (feedbackTimer_) ports_.scheduler.cancel(*feedbackTimer_);
+  if (dateTimer_) ports_.scheduler.cancel(*dateTimer_);
+}
+
+// Reads today's date from the clock and wakes again at the next midnight. The calendar's month
+// and selection stay where the user left them.
+void WorkspaceViewModel::followTheDate() {
+  const std::int64_t now = ports_.clock.nowMs();
+  assign(today_, utcDateOf(now), field::today);
+  const std::int64_t intoDay = ((now % kDayMs) + kDayMs) % kDayMs;
+  const std::int64_t wait = std::min(kDayMs - intoDay, kLongestDateWaitMs);
+  dateTimer_ = ports_.scheduler.startOneShot(std::chrono::milliseconds(wait), [this] {
+    dateTimer_.reset();
+    followTheDate();
+  });
 }
 
 void WorkspaceViewModel::start() {
@@ -91,10 +112,6 @@ std::string WorkspaceViewModel::tt(std::string_view key, const MessageParams& pa
 
 // ---- Derived values ----
 
-std::string WorkspaceViewModel::today() const {
-  return isoTimestamp(ports_.clock.nowMs()).substr(0, 10);
-}
-
 Collation WorkspaceViewModel::collation() const {
   return {ports_.locale, uiLocale(settings_.language)};
 }
@@ -110,9 +127,8 @@ const NoteRefs& WorkspaceViewModel::notes() const {
 }
 
 const OverviewStats& WorkspaceViewModel::stats() const {
-  std::string date = today();
-  return stats_.get({revisions_.latest(inputs::stats), date},
-                    [&] { return computeOverviewStats(data_, date); });
+  return stats_.get(revisions_.latest(inputs::stats),
+                    [&] { return computeOverviewStats(data_, today_); });
 }
 
 const TagChoices& WorkspaceViewModel::tagOptions() const {
@@ -136,9 +152,8 @@ const std::vector<SelectOption>& WorkspaceViewModel::statusOptions() const {
 }
 
 const std::vector<CalendarCell>& WorkspaceViewModel::calendarCells() const {
-  std::string date = today();
-  return calendarCells_.get({revisions_.latest(inputs::calendarCells), date}, [&] {
-    return buildCalendarCells(calendar_, data_.tasks, date, collation());
+  return calendarCells_.get(revisions_.latest(inputs::calendarCells), [&] {
+    return buildCalendarCells(calendar_, data_.tasks, today_, collation());
   });
 }
 
@@ -459,9 +474,8 @@ void WorkspaceViewModel::selectCalendarDate(std::string_view date) {
 }
 
 void WorkspaceViewModel::goToTodayInCalendar() {
-  std::string date = today();
-  if (const auto month = monthOfDate(date)) assign(calendar_, *month, field::calendar);
-  assign(selectedCalendarDate_, std::move(date), field::selectedCalendarDate);
+  if (const auto month = monthOfDate(today_)) assign(calendar_, *month, field::calendar);
+  assign(selectedCalendarDate_, today_, field::selectedCalendarDate);
   keepSelectionInMonth();
 }
 

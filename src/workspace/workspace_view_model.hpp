@@ -80,6 +80,9 @@ class WorkspaceViewModel : private AiReporter {
   const TaskFilters& filters() const { return filters_; }
   CalendarCursor calendar() const { return calendar_; }
   const std::string& selectedCalendarDate() const { return selectedCalendarDate_; }
+  // Today's UTC date, which every rule about today reads; it moves at midnight while the window
+  // stays open.
+  const std::string& today() const { return today_; }
   bool taskModalOpen() const { return taskModalOpen_; }
   bool noteModalOpen() const { return noteModalOpen_; }
   bool filterModalOpen() const { return filterModalOpen_; }
@@ -195,7 +198,7 @@ class WorkspaceViewModel : private AiReporter {
     };
   }
 
-  std::string today() const;
+  void followTheDate();
   Collation collation() const;
   const Task* findTask(std::string_view id) const;
   const Note* findNote(std::string_view id) const;
@@ -229,6 +232,8 @@ class WorkspaceViewModel : private AiReporter {
   ViewId view_ = ViewId::tasks;
   SortKey sort_ = SortKey::dueDateAsc;
   TaskFilters filters_;
+  std::string today_;
+  std::optional<TimerId> dateTimer_;
   CalendarCursor calendar_;
   std::string selectedCalendarDate_;
   bool taskModalOpen_ = false;
@@ -256,17 +261,17 @@ class WorkspaceViewModel : private AiReporter {
   FieldRevisions revisions_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-  // Each is keyed by the latest change among its inputs, some also by one text: today's date or
-  // the note tag, the only filter the note list reads.
+  // Each is keyed by the latest change among its inputs; the note list also by the note tag, the
+  // only filter it reads.
   using StampAndText = std::pair<std::uint64_t, std::string>;
   Memo<TaskRefs> tasks_;
   Memo<NoteRefs, StampAndText> notes_;
-  Memo<OverviewStats, StampAndText> stats_;
+  Memo<OverviewStats> stats_;
   Memo<TagChoices> tagOptions_;
   Memo<std::vector<SelectOption>> sortOptions_;
   Memo<std::vector<SelectOption>> priorityOptions_;
   Memo<std::vector<SelectOption>> statusOptions_;
-  Memo<std::vector<CalendarCell>, StampAndText> calendarCells_;
+  Memo<std::vector<CalendarCell>> calendarCells_;
   Memo<TaskRefs> selectedDateTasks_;
   Memo<MonthStats> calendarMonthStats_;
   Memo<std::array<std::string, 7>> weekdays_;

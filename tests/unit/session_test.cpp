@@ -1,5 +1,3 @@
-#include "support/memory_downloads.hpp"
-#include "support/scripted_http_client.hpp"
 #include "session/session.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +11,8 @@
 #include "platform/sqlite_key_value_store.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/manual_scheduler.hpp"
+#include "support/memory_downloads.hpp"
+#include "support/scripted_http_client.hpp"
 
 namespace tessellon {
 namespace {
@@ -30,8 +30,13 @@ class SessionTest : public ::testing::Test {
                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     store_ = std::make_unique<SqliteKeyValueStore>(folder_ / "workspace.sqlite3");
+    startSession();
+  }
+  void startSession() {
+    session_.reset();
     session_ = std::make_unique<Session>(
-        SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
+        SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_,
+                     endpoints_},
         [this](std::string message) { sent_.push_back(Json::parse(message)); });
   }
   void TearDown() override {
@@ -44,9 +49,7 @@ class SessionTest : public ::testing::Test {
   Json command(const std::string& name, Json args = Json::object()) {
     return receive(Json{{"type", "command"}, {"name", name}, {"args", std::move(args)}}.dump());
   }
-  void ready() {
-    ASSERT_EQ(receive(R"({"type":"ready"})"), Json({{"ok", true}}));
-  }
+  void ready() { ASSERT_EQ(receive(R"({"type":"ready"})"), Json({{"ok", true}})); }
   // The regions of the one message sent since the last call.
   std::vector<std::string> patchedRegions() {
     std::vector<std::string> names;
@@ -89,7 +92,8 @@ TEST_F(SessionTest, ReadySendsTheWholeFrameInChineseAndWritesTheStartUpEntries) 
   EXPECT_EQ(sent_[0]["effects"],
             Json::parse(R"([{"kind":"document","lang":"zh-CN","title":"Tessellon 汇流台"}])"));
   EXPECT_EQ(store_->read("tallyforge_state_v2"), R"({"tasks":[],"notes":[]})");
-  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
+            R"({"language":"zh","aiProvider":"openai"})");
 }
 
 TEST_F(SessionTest, LanguageSwitchSendsOnlyChangedRegionsAndStoresTheChoice) {
@@ -106,7 +110,8 @@ TEST_F(SessionTest, LanguageSwitchSendsOnlyChangedRegionsAndStoresTheChoice) {
   EXPECT_NE(lastHtml("sidebar").find("12/13/2025"), std::string::npos);
   EXPECT_EQ(sent_[0]["effects"],
             Json::parse(R"([{"kind":"document","lang":"en","title":"Tessellon 汇流台"}])"));
-  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"en","aiProvider":"openai"})");
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
+            R"({"language":"en","aiProvider":"openai"})");
 }
 
 TEST_F(SessionTest, ChangingTheViewRedrawsOnlyTheNavigationAndTheWorkspace) {
@@ -163,7 +168,8 @@ TEST_F(SessionTest, MalformedMessagesAreRefusedAndChangeNothing) {
     EXPECT_TRUE(answer["error"].is_string()) << message.substr(0, 80);
   }
   EXPECT_TRUE(sent_.empty());
-  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
+            R"({"language":"zh","aiProvider":"openai"})");
 }
 
 TEST_F(SessionTest, AReloadedPageGetsTheWholeFrameAgainWithoutNewStartUpWrites) {
@@ -197,8 +203,9 @@ TEST_F(SessionTest, SavingAKeyStoresItTrimmedAndTheFieldFollowsTheProvider) {
   EXPECT_NE(lastHtml("assistant").find("value=\"\""), std::string::npos);
   EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
             R"({"language":"zh","aiProvider":"deepseek"})");
-  EXPECT_EQ(receive(R"({"type":"command","name":"setCurrentProvider","args":{"value":"other"}})")["ok"],
-            false);
+  EXPECT_EQ(
+      receive(R"({"type":"command","name":"setCurrentProvider","args":{"value":"other"}})")["ok"],
+      false);
 }
 
 TEST_F(SessionTest, AnImportAskedFirstThenADailyPlanFromTheProviderReachesTheOutputArea) {
@@ -227,7 +234,8 @@ TEST_F(SessionTest, AnImportAskedFirstThenADailyPlanFromTheProviderReachesTheOut
   EXPECT_EQ(command("setAiPrompt", {{"value", "x"}})["ok"], false);  // refused while busy
 
   sent_.clear();
-  http_.answer({200, R"({"choices":[{"message":{"content":"  1. <b>Write</b>\n2. Rest  "}}]})", ""});
+  http_.answer(
+      {200, R"({"choices":[{"message":{"content":"  1. <b>Write</b>\n2. Rest  "}}]})", ""});
   scheduler_.advance(0ms);  // the reply is drawn on the next turn of the loop
   EXPECT_NE(lastHtml("assistant").find("\n  1. &lt;b&gt;Write&lt;/b&gt;\n2. Rest  </pre>"),
             std::string::npos);
@@ -252,11 +260,26 @@ TEST_F(SessionTest, ExportWritesTheBackupAndADeclinedImportChangesNothing) {
   sent_.clear();
   receive(Json{{"type", "answer"}, {"id", question}, {"value", false}}.dump());
   EXPECT_TRUE(sent_.empty());
-  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
+            R"({"language":"zh","aiProvider":"openai"})");
+}
+
+TEST_F(SessionTest, AtMidnightTheOverdueCountIsRedrawnWithoutACommand) {
+  store_->write("tallyforge_state_v2",
+                R"({"tasks":[{"id":"t","title":"Due","dueDate":"2025-12-13"}],"notes":[]})");
+  clock_.set(1765670370000);  // 2025-12-13T23:59:30Z
+  startSession();
+  ready();
+  const std::string overdue = "<span>已逾期</span><strong>";
+  EXPECT_NE(lastHtml("app").find(overdue + "0<"), std::string::npos);
+  sent_.clear();
+  clock_.advance(30'000);
+  scheduler_.advance(30s);
+  EXPECT_NE(lastHtml("sidebar").find(overdue + "1<"), std::string::npos) << lastHtml("sidebar");
 }
 
 TEST_F(SessionTest, TheClockTimerStopsWithTheSession) {
-  EXPECT_EQ(scheduler_.activeTimers(), 1u);
+  EXPECT_EQ(scheduler_.activeTimers(), 2u) << "the frame's clock and the view-model's date";
   session_.reset();
   EXPECT_EQ(scheduler_.activeTimers(), 0u);
 }

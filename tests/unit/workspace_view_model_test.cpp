@@ -374,10 +374,10 @@ TEST_F(WorkspaceViewModelTest, FeedbackStaysFor2200MsAfterTheLastMessage) {
   EXPECT_FALSE(vm().noteActionStatus().empty());
   scheduler_.advance(1ms);
   EXPECT_EQ(vm().noteActionStatus(), "");
-  EXPECT_EQ(scheduler_.activeTimers(), 0u);
+  EXPECT_EQ(scheduler_.activeTimers(), 1u) << "only the date timer";
 
   vm().copyNoteDraft();
-  EXPECT_EQ(scheduler_.activeTimers(), 1u);
+  EXPECT_EQ(scheduler_.activeTimers(), 2u);
   vm_.reset();
   EXPECT_EQ(scheduler_.activeTimers(), 0u);
 }
@@ -499,6 +499,48 @@ TEST_F(WorkspaceViewModelTest, DerivedValuesAreComputedOnlyWhenAnInputChanged) {
   vm().setFilters({.taskTag = "work", .noteTag = "idea"});
   ++expected.tasks, ++expected.notes;
   EXPECT_EQ(readAll(), expected);
+}
+
+TEST_F(WorkspaceViewModelTest, TodayMovesAtUtcMidnightWhileTheWindowStaysOpen) {
+  constexpr std::int64_t kBeforeMidnight = 1765670370000;  // 2025-12-13T23:59:30Z
+  clock_.set(kBeforeMidnight);
+  open({.tasks = {{.id = "due", .title = "Due on the 13th", .dueDate = "2025-12-13"}}});
+  const auto todayCell = [&] {
+    for (const CalendarCell& cell : vm().calendarCells()) {
+      if (cell.isToday) return cell.dateIso;
+    }
+    return std::string("none");
+  };
+  EXPECT_EQ(vm().today(), "2025-12-13");
+  EXPECT_EQ(vm().stats().overdue, 0u);
+  EXPECT_EQ(todayCell(), "2025-12-13");
+
+  // Through the day the clock's checks change nothing.
+  clock_.advance(29'000);
+  scheduler_.advance(29s);
+  EXPECT_EQ(vm().takeChanges(), 0u);
+
+  clock_.advance(1'000);
+  scheduler_.advance(1s);
+  EXPECT_EQ(vm().takeChanges(), field::today);
+  EXPECT_EQ(vm().today(), "2025-12-14");
+  EXPECT_EQ(vm().stats().overdue, 1u);
+  EXPECT_EQ(todayCell(), "2025-12-14");
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-12-13") << "the selection stays where it was";
+  vm().openTaskModal();
+  vm().setTaskDraft(draftTitled("new"));
+  vm().saveTaskDraft();
+  EXPECT_EQ(vm().rawTasks().front().createdAt, "2025-12-14T00:00:00.000Z");
+  vm().goToTodayInCalendar();
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-12-14");
+
+  // A machine that slept through the next midnight learns the date within a minute of waking.
+  clock_.advance(36 * 3'600'000);
+  scheduler_.advance(60s);
+  EXPECT_EQ(vm().today(), "2025-12-15");
+
+  vm_.reset();
+  EXPECT_EQ(scheduler_.activeTimers(), 0u) << "the date timer stops with the view-model";
 }
 
 TEST_F(WorkspaceViewModelTest, CommandsThatChangeNothingMarkNothing) {
