@@ -15,10 +15,10 @@
 #include "platform/memory_credential_store.hpp"
 #include "platform/sqlite_key_value_store.hpp"
 #include "platform/system_clock.hpp"
-#include "platform/ui_effects.hpp"
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
 #include "support/scripted_http_client.hpp"
+#include "support/silent_ui_effects.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -35,15 +35,6 @@ class IdleScheduler final : public Scheduler {
   TimerId startRepeating(std::chrono::milliseconds, std::function<void()>) override { return 1; }
   void cancel(TimerId) override {}
   void runInBackground(std::function<std::function<void()>()>) override {}
-};
-
-class SilentEffects final : public UiEffects {
- public:
-  void alert(std::string) override {}
-  void confirm(std::string, std::function<void(bool)>) override {}
-  void copyText(std::string, std::function<void(bool)>) override {}
-  void revealOutput() override {}
-  void setDocument(std::string, std::string) override {}
 };
 
 // Tasks spread over a year of due dates, a fifth undated, titles and tags in both scripts.
@@ -96,7 +87,7 @@ class Fixture {
   SystemRandom random_;
   IdleScheduler scheduler_;
   IcuLocaleServices locale_;
-  SilentEffects effects_;
+  testing::SilentUiEffects effects_;
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
   ProviderEndpoints endpoints_;
@@ -178,7 +169,7 @@ void tickWithTheRealStore(benchmark::State& state) {
     SystemRandom random;
     GlibScheduler scheduler;
     IcuLocaleServices locale;
-    SilentEffects effects;
+    testing::SilentUiEffects effects;
     testing::ScriptedHttpClient http;
     testing::MemoryDownloads downloads;
     ProviderEndpoints endpoints;

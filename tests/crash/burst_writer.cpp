@@ -15,23 +15,14 @@
 #include "platform/memory_credential_store.hpp"
 #include "platform/sqlite_key_value_store.hpp"
 #include "platform/system_clock.hpp"
-#include "platform/ui_effects.hpp"
 #include "records/store_keys.hpp"
 #include "support/memory_downloads.hpp"
 #include "support/scripted_http_client.hpp"
+#include "support/silent_ui_effects.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
 namespace {
-
-class SilentEffects final : public UiEffects {
- public:
-  void alert(std::string) override {}
-  void confirm(std::string, std::function<void(bool)>) override {}
-  void copyText(std::string, std::function<void(bool)>) override {}
-  void revealOutput() override {}
-  void setDocument(std::string, std::string) override {}
-};
 
 // Reports each completed write of the workspace entry on standard output.
 class ReportingStore final : public KeyValueStore {
@@ -101,7 +92,7 @@ int main(int argc, char** argv) {
   testing::ScriptedHttpClient http;
   testing::MemoryDownloads downloads;
   ProviderEndpoints endpoints;
-  SilentEffects effects;
+  testing::SilentUiEffects effects;
   WorkspaceViewModel vm(WorkspacePorts{
       {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints}, effects});
   vm.start();
