@@ -47,8 +47,8 @@ void WorkspaceViewModel::runAIFillTaskDraftFromDescription() {
   const std::string language = settings_.language;
   ai_.run(kFillFromDescriptionOperation, aiStart(),
           taskDraftMessages(language, today(), knownTags(data_.tasks), description),
-          [this, language, description,
-           dueDate = taskDraft_.dueDate](const std::string& reply) -> std::optional<std::string> {
+          [this, language, description, dueDate = taskDraft_.dueDate](
+              const std::string& reply) -> std::optional<std::string> {
             auto read = readTaskDraftReply(reply);
             if (!read) return lookupMessage(language, "aiIncomplete");
             read->draft.dueDate =
@@ -74,8 +74,8 @@ void WorkspaceViewModel::runAINextStep(std::string_view taskId) {
   if (task == nullptr) return;
   const std::string language = settings_.language;
   ai_.run(kNextStepOperation, aiStart(), nextStepMessages(language, today(), *task),
-          [this, language,
-           title = task->title](const std::string& reply) -> std::optional<std::string> {
+          [this, language, title = task->title](
+              const std::string& reply) -> std::optional<std::string> {
             setAiOutput(nextStepOutput(language, title, reply));
             ports_.effects.revealOutput();
             return std::nullopt;
@@ -86,8 +86,8 @@ void WorkspaceViewModel::runAINoteSummary() {
   if (trimText(noteDraft_.content).empty()) return setAiStatus(tt("noteContentRequired"));
   const std::string language = settings_.language;
   ai_.run(kNoteSummaryOperation, aiStart(), noteSummaryMessages(language, noteDraft_),
-          [this, language,
-           atStart = noteDraft_](const std::string& reply) -> std::optional<std::string> {
+          [this, language, atStart = noteDraft_](
+              const std::string& reply) -> std::optional<std::string> {
             const auto summary = readNoteSummaryReply(reply);
             if (!summary) return lookupMessage(language, "noteSummaryIncomplete");
             NoteDraft draft = noteDraft_;  // with the edits made while waiting
@@ -100,24 +100,26 @@ void WorkspaceViewModel::runAINoteSummary() {
 
 void WorkspaceViewModel::exportPersistedData() {
   const std::string now = isoTimestamp(ports_.clock.nowMs());
-  const auto written =
-      ports_.downloads.save(backupFileName(now.substr(0, 10)), backupJson({data_, settings_}, now));
+  const auto written = ports_.downloads.save(backupFileName(now.substr(0, 10)),
+                                             backupJson({data_, settings_}, now));
   // The name actually written: a file of the suggested name is never replaced.
   setAiStatus(written ? tt("exportSuccess", {{"file", *written}}) : tt("exportFailed"));
 }
 
 void WorkspaceViewModel::importPersistedData(std::string text) {
   ports_.effects.confirm(
-      tt("confirmImportOverwrite"), whileAlive([this, text = std::make_shared<const std::string>(
-                                                          std::move(text))](bool confirmed) {
+      tt("confirmImportOverwrite"),
+      whileAlive([this, text = std::make_shared<const std::string>(std::move(text))](
+                     bool confirmed) {
         if (!confirmed) return;
         // A large file is read away from the UI thread, so the window stays responsive.
         auto apply = whileAlive([this](BackupReading& reading) { applyBackup(reading); });
-        ports_.scheduler.runInBackground([text, &clock = ports_.clock, &random = ports_.random,
-                                          apply = std::move(apply)]() -> std::function<void()> {
-          auto reading = std::make_shared<BackupReading>(readBackup(*text, clock, random));
-          return [apply, reading]() mutable { apply(*reading); };
-        });
+        ports_.scheduler.runInBackground(
+            [text, &clock = ports_.clock, &random = ports_.random,
+             apply = std::move(apply)]() -> std::function<void()> {
+              auto reading = std::make_shared<BackupReading>(readBackup(*text, clock, random));
+              return [apply, reading]() mutable { apply(*reading); };
+            });
       }));
 }
 

@@ -1,3 +1,5 @@
+#include "support/memory_downloads.hpp"
+#include "support/scripted_http_client.hpp"
 #include "session/session.hpp"
 
 #include <gtest/gtest.h>
@@ -11,8 +13,6 @@
 #include "platform/sqlite_key_value_store.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/manual_scheduler.hpp"
-#include "support/memory_downloads.hpp"
-#include "support/scripted_http_client.hpp"
 
 namespace tessellon {
 namespace {
@@ -35,8 +35,7 @@ class SessionTest : public ::testing::Test {
   void startSession() {
     session_.reset();
     session_ = std::make_unique<Session>(
-        SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_,
-                     endpoints_},
+        SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
         [this](std::string message) { sent_.push_back(Json::parse(message)); });
   }
   void TearDown() override {
@@ -49,7 +48,9 @@ class SessionTest : public ::testing::Test {
   Json command(const std::string& name, Json args = Json::object()) {
     return receive(Json{{"type", "command"}, {"name", name}, {"args", std::move(args)}}.dump());
   }
-  void ready() { ASSERT_EQ(receive(R"({"type":"ready"})"), Json({{"ok", true}})); }
+  void ready() {
+    ASSERT_EQ(receive(R"({"type":"ready"})"), Json({{"ok", true}}));
+  }
   // The regions of the one message sent since the last call.
   std::vector<std::string> patchedRegions() {
     std::vector<std::string> names;
@@ -92,8 +93,7 @@ TEST_F(SessionTest, ReadySendsTheWholeFrameInChineseAndWritesTheStartUpEntries) 
   EXPECT_EQ(sent_[0]["effects"],
             Json::parse(R"([{"kind":"document","lang":"zh-CN","title":"Tessellon 汇流台"}])"));
   EXPECT_EQ(store_->read("tallyforge_state_v2"), R"({"tasks":[],"notes":[]})");
-  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
-            R"({"language":"zh","aiProvider":"openai"})");
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
 }
 
 TEST_F(SessionTest, LanguageSwitchSendsOnlyChangedRegionsAndStoresTheChoice) {
@@ -110,8 +110,7 @@ TEST_F(SessionTest, LanguageSwitchSendsOnlyChangedRegionsAndStoresTheChoice) {
   EXPECT_NE(lastHtml("sidebar").find("12/13/2025"), std::string::npos);
   EXPECT_EQ(sent_[0]["effects"],
             Json::parse(R"([{"kind":"document","lang":"en","title":"Tessellon 汇流台"}])"));
-  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
-            R"({"language":"en","aiProvider":"openai"})");
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"en","aiProvider":"openai"})");
 }
 
 TEST_F(SessionTest, ChangingTheViewRedrawsOnlyTheNavigationAndTheWorkspace) {
@@ -168,8 +167,7 @@ TEST_F(SessionTest, MalformedMessagesAreRefusedAndChangeNothing) {
     EXPECT_TRUE(answer["error"].is_string()) << message.substr(0, 80);
   }
   EXPECT_TRUE(sent_.empty());
-  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
-            R"({"language":"zh","aiProvider":"openai"})");
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
 }
 
 TEST_F(SessionTest, AReloadedPageGetsTheWholeFrameAgainWithoutNewStartUpWrites) {
@@ -203,9 +201,8 @@ TEST_F(SessionTest, SavingAKeyStoresItTrimmedAndTheFieldFollowsTheProvider) {
   EXPECT_NE(lastHtml("assistant").find("value=\"\""), std::string::npos);
   EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
             R"({"language":"zh","aiProvider":"deepseek"})");
-  EXPECT_EQ(
-      receive(R"({"type":"command","name":"setCurrentProvider","args":{"value":"other"}})")["ok"],
-      false);
+  EXPECT_EQ(receive(R"({"type":"command","name":"setCurrentProvider","args":{"value":"other"}})")["ok"],
+            false);
 }
 
 TEST_F(SessionTest, AnImportAskedFirstThenADailyPlanFromTheProviderReachesTheOutputArea) {
@@ -234,8 +231,7 @@ TEST_F(SessionTest, AnImportAskedFirstThenADailyPlanFromTheProviderReachesTheOut
   EXPECT_EQ(command("setAiPrompt", {{"value", "x"}})["ok"], false);  // refused while busy
 
   sent_.clear();
-  http_.answer(
-      {200, R"({"choices":[{"message":{"content":"  1. <b>Write</b>\n2. Rest  "}}]})", ""});
+  http_.answer({200, R"({"choices":[{"message":{"content":"  1. <b>Write</b>\n2. Rest  "}}]})", ""});
   scheduler_.advance(0ms);  // the reply is drawn on the next turn of the loop
   EXPECT_NE(lastHtml("assistant").find("\n  1. &lt;b&gt;Write&lt;/b&gt;\n2. Rest  </pre>"),
             std::string::npos);
@@ -260,8 +256,7 @@ TEST_F(SessionTest, ExportWritesTheBackupAndADeclinedImportChangesNothing) {
   sent_.clear();
   receive(Json{{"type", "answer"}, {"id", question}, {"value", false}}.dump());
   EXPECT_TRUE(sent_.empty());
-  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"),
-            R"({"language":"zh","aiProvider":"openai"})");
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
 }
 
 TEST_F(SessionTest, AtMidnightTheOverdueCountIsRedrawnWithoutACommand) {
