@@ -1,17 +1,24 @@
 // What one command costs on a large workspace: a task ticked done, with every derived value the
-// views read computed again, and the switch of the task table to title order in Chinese.
+// views read computed again, also with the real store, and the switch of the task table to title
+// order in Chinese.
 #include <benchmark/benchmark.h>
+#include <glib.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 
-#include "support/memory_downloads.hpp"
-#include "support/scripted_http_client.hpp"
+#include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "platform/memory_credential_store.hpp"
+#include "platform/sqlite_key_value_store.hpp"
 #include "platform/system_clock.hpp"
-#include "platform/ui_effects.hpp"
+#include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
+#include "support/scripted_http_client.hpp"
+#include "support/silent_ui_effects.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -28,16 +35,6 @@ class IdleScheduler final : public Scheduler {
   TimerId startRepeating(std::chrono::milliseconds, std::function<void()>) override { return 1; }
   void cancel(TimerId) override {}
   void runInBackground(std::function<std::function<void()>()>) override {}
-};
-
-class SilentEffects final : public UiEffects {
- public:
-  void alert(std::string) override {}
-  void confirm(std::string, std::function<void(bool)>) override {}
-  void copyText(std::string, std::function<void(bool)>) override {}
-  void readFile(std::uint64_t, std::function<void(FileReading)>) override {}
-  void revealOutput() override {}
-  void setDocument(std::string, std::string) override {}
 };
 
 // Tasks spread over a year of due dates, a fifth undated, titles and tags in both scripts.
@@ -77,8 +74,9 @@ class Fixture {
  public:
   Fixture() {
     saveWorkspace(store_, generateWorkspace());
-    vm_ = std::make_unique<WorkspaceViewModel>(
-        WorkspacePorts{{store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_}, effects_});
+    vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
+        {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
+        effects_});
   }
   WorkspaceViewModel& vm() { return *vm_; }
 
@@ -89,7 +87,7 @@ class Fixture {
   SystemRandom random_;
   IdleScheduler scheduler_;
   IcuLocaleServices locale_;
-  SilentEffects effects_;
+  testing::SilentUiEffects effects_;
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
   ProviderEndpoints endpoints_;
@@ -112,7 +110,7 @@ void readDerived(const WorkspaceViewModel& vm) {
   benchmark::DoNotOptimize(vm.monthLabel().data());
 }
 
-// The toggle itself writes the whole workspace to the (in-memory) store.
+// The view-model alone: the store's write would come on a later turn of the loop.
 void toggleTaskDoneAndRecompute(benchmark::State& state) {
   Fixture fixture;
   WorkspaceViewModel& vm = fixture.vm();
@@ -156,6 +154,55 @@ void sortByTitleInChinese(benchmark::State& state) {
   }
 }
 
+// Everything a tick costs the interface thread with the real store: the command, the derived
+// values, and the next turn of the loop, which takes the entry's text and hands it to the writer's
+// thread. Between ticks the write is let finish, so that each tick pays for a whole hand-over.
+void tickWithTheRealStore(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("tessellon-tick-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  {
+    SqliteKeyValueStore store(folder / "workspace.sqlite3");
+    saveWorkspace(store, generateWorkspace());
+    MemoryCredentialStore credentials;
+    SystemClock clock;
+    SystemRandom random;
+    GlibScheduler scheduler;
+    IcuLocaleServices locale;
+    testing::SilentUiEffects effects;
+    testing::ScriptedHttpClient http;
+    testing::MemoryDownloads downloads;
+    ProviderEndpoints endpoints;
+    g_main_context_acquire(nullptr);
+    WorkspaceViewModel vm(WorkspacePorts{
+        {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints},
+        effects});
+    vm.start();
+    const auto letWritesFinish = [] {
+      for (int i = 0; i < 20; ++i) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    };
+    letWritesFinish();
+    readDerived(vm);
+    bool done = true;
+    for (auto _ : state) {
+      vm.toggleTaskDone("task_m1x2y3z4_4242", done);
+      readDerived(vm);
+      g_main_context_iteration(nullptr, FALSE);  // the turn that hands the text over
+      done = !done;
+      state.PauseTiming();
+      letWritesFinish();
+      state.ResumeTiming();
+    }
+    g_main_context_release(nullptr);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(tickWithTheRealStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(toggleTaskDoneAndRecompute)->Unit(benchmark::kMillisecond);
 BENCHMARK(recomputeAfterToggle)->Unit(benchmark::kMillisecond);
 BENCHMARK(sortByTitleInChinese)->Unit(benchmark::kMillisecond);

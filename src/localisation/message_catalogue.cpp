@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // Sorted by key, so a lookup is a binary search.
-constexpr std::array<CatalogueEntry, 140> kCatalogue{{
+constexpr std::array<CatalogueEntry, 141> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -90,7 +90,8 @@ constexpr std::array<CatalogueEntry, 140> kCatalogue{{
     {"enterBrief", "Enter a task brief first.", "请先输入任务描述。"},
     {"expandRead", "Read Full Note", "展开阅读"},
     {"exportData", "Export", "导出"},
-    {"exportFailed", "Export failed. The backup file could not be written.", "导出失败，无法写入备份文件。"},
+    {"exportFailed", "Export failed. The backup file could not be written.",
+     "导出失败，无法写入备份文件。"},
     {"exportSuccess", "Exported: {file}", "已导出：{file}"},
     {"filter", "Filter", "筛选"},
     {"goToday", "Today", "今天"},
@@ -146,6 +147,10 @@ constexpr std::array<CatalogueEntry, 140> kCatalogue{{
     {"sortTitle", "Title A-Z", "标题 A-Z"},
     {"sortUpdated", "Recently Updated", "最近更新"},
     {"status", "Status", "状态"},
+    {"storageOpenFailed",
+     "The workspace at {location} could not be opened. It is left as it is, and changes made "
+     "in this window will not be saved.",
+     "无法打开位于 {location} 的工作区。它将保持原样，在此窗口中所做的更改不会被保存。"},
     {"storageWriteFailed",
      "Could not save your changes. They are kept in this window until the next successful save.",
      "无法保存更改。更改会保留在此窗口中，直到下次成功保存。"},

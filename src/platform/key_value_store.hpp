@@ -1,12 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessellon {
 
-// Text values under text keys, read and written synchronously. An unreachable store reads as
+// Text values under text keys, read and written synchronously. An unreadable store reads as
 // holding nothing and fails its writes.
 class KeyValueStore {
  public:
@@ -15,6 +16,13 @@ class KeyValueStore {
   // Each write is atomic and durable; false when it did not happen.
   virtual bool write(std::string_view key, std::string_view value) = 0;
   virtual bool remove(std::string_view key) = 0;
+  // False once the store could not be opened or an entry could not be read: what it holds is
+  // unknown, so from then on it refuses every write rather than replace what it could not read.
+  virtual bool readable() const = 0;
+  // Where the entries are kept, as the user would look for them.
+  virtual std::string location() const = 0;
+  // A connection of its own to the same entries, for use on another thread.
+  virtual std::unique_ptr<KeyValueStore> connectAgain() const = 0;
 };
 
 }  // namespace tessellon

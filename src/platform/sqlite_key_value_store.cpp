@@ -1,9 +1,10 @@
 #include "platform/sqlite_key_value_store.hpp"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <sqlite3.h>
-
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/app_identity.hpp"
 
@@ -22,15 +23,30 @@ void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
+// Tasks and notes are private. Folders that already exist are left as they are: one may be a
+// folder the user chose. SQLite gives its WAL and shared-memory files the mode of the database
+// file; those of an older run are tightened here too.
+void preparePrivateFile(const std::filesystem::path& file) {
+  std::filesystem::path folder;
+  for (const auto& part : file.parent_path()) {
+    folder /= part;
+    ::mkdir(folder.c_str(), 0700);
+  }
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    ::chmod((file.string() + suffix).c_str(), 0600);
+  }
+}
+
 }  // namespace
 
 void SqliteKeyValueStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
   sqlite3_finalize(statement);
 }
 
-SqliteKeyValueStore::SqliteKeyValueStore(const std::filesystem::path& file) {
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
+SqliteKeyValueStore::SqliteKeyValueStore(const std::filesystem::path& file) : file_(file) {
+  preparePrivateFile(file);
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -71,14 +87,17 @@ SqliteKeyValueStore::Statement SqliteKeyValueStore::prepare(const char* sql) {
 }
 
 std::optional<std::string> SqliteKeyValueStore::read(std::string_view key) {
-  if (db_ == nullptr) return std::nullopt;
+  if (!readable()) return std::nullopt;
   sqlite3_stmt* statement = read_.get();
   bindText(statement, 1, key);
   std::optional<std::string> value;
-  if (sqlite3_step(statement) == SQLITE_ROW) {
+  const int step = sqlite3_step(statement);
+  if (step == SQLITE_ROW) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     const int size = sqlite3_column_bytes(statement, 0);
     value.emplace(text == nullptr ? "" : std::string(text, static_cast<std::size_t>(size)));
+  } else if (step != SQLITE_DONE) {
+    readFailed_ = true;  // a damaged or locked file: the entry may well exist
   }
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
@@ -93,16 +112,20 @@ bool SqliteKeyValueStore::run(sqlite3_stmt* statement) {
 }
 
 bool SqliteKeyValueStore::write(std::string_view key, std::string_view value) {
-  if (db_ == nullptr) return false;
+  if (!readable()) return false;
   bindText(write_.get(), 1, key);
   bindText(write_.get(), 2, value);
   return run(write_.get());
 }
 
 bool SqliteKeyValueStore::remove(std::string_view key) {
-  if (db_ == nullptr) return false;
+  if (!readable()) return false;
   bindText(remove_.get(), 1, key);
   return run(remove_.get());
+}
+
+std::unique_ptr<KeyValueStore> SqliteKeyValueStore::connectAgain() const {
+  return std::make_unique<SqliteKeyValueStore>(file_);
 }
 
 std::filesystem::path SqliteKeyValueStore::defaultFile() {

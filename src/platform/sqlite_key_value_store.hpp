@@ -11,7 +11,8 @@ struct sqlite3_stmt;
 namespace tessellon {
 
 // One SQLite file, table kv(key TEXT PRIMARY KEY, value TEXT NOT NULL). Several processes may
-// share the file. A file that cannot be opened makes an unreachable store.
+// share the file. The file and the folders made for it are the owner's alone. A file that
+// cannot be opened, or an entry that cannot be read, makes an unreadable store.
 class SqliteKeyValueStore final : public KeyValueStore {
  public:
   explicit SqliteKeyValueStore(const std::filesystem::path& file);
@@ -19,10 +20,12 @@ class SqliteKeyValueStore final : public KeyValueStore {
   SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
   SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
-  bool reachable() const { return db_ != nullptr; }
   std::optional<std::string> read(std::string_view key) override;
   bool write(std::string_view key, std::string_view value) override;
   bool remove(std::string_view key) override;
+  bool readable() const override { return db_ != nullptr && !readFailed_; }
+  std::string location() const override { return file_.string(); }
+  std::unique_ptr<KeyValueStore> connectAgain() const override;
 
   // $XDG_DATA_HOME/<application id>/workspace.sqlite3
   static std::filesystem::path defaultFile();
@@ -36,7 +39,9 @@ class SqliteKeyValueStore final : public KeyValueStore {
   Statement prepare(const char* sql);
   bool run(sqlite3_stmt* statement);
 
+  std::filesystem::path file_;
   sqlite3* db_ = nullptr;
+  bool readFailed_ = false;
   Statement read_, write_, remove_;
 };
 

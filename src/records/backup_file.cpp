@@ -117,7 +117,7 @@ std::string backupJson(const BackupContent& content, std::string_view exportedAt
 
 BackupReading readBackup(std::string_view text, const Clock& clock, Random& random) {
   BackupReading reading;
-  const std::optional<Json> parsed = parseJson(text);
+  const std::optional<Json> parsed = parseJsonReadingHugeNumbersAsNull(text);
   if (!parsed) {
     reading.outcome = BackupReading::Outcome::notJson;
     reading.syntaxError = syntaxErrorOf(text);

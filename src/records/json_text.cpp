@@ -1,5 +1,9 @@
 #include "records/json_text.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 namespace tessellon {
 namespace {
 
@@ -22,24 +26,94 @@ std::optional<unsigned> unicodeEscape(std::string_view text, std::size_t at) {
   return value;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isNumberCharacter(char c) {
+  return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The decimal exponent of the number's leading digit (1e400 and 10e399 give 400), or nothing
+// when the text is not a JSON number or the number is zero.
+std::optional<long long> leadingExponent(std::string_view number) {
+  std::size_t at = number.starts_with('-') ? 1 : 0;
+  const std::size_t integerStart = at;
+  while (at < number.size() && isDigit(number[at])) ++at;
+  const std::size_t integerEnd = at;
+  if (integerEnd == integerStart ||
+      (number[integerStart] == '0' && integerEnd - integerStart > 1)) {
+    return std::nullopt;
+  }
+  std::size_t fractionEnd = at;
+  if (at < number.size() && number[at] == '.') {
+    fractionEnd = ++at;
+    while (fractionEnd < number.size() && isDigit(number[fractionEnd])) ++fractionEnd;
+    if (fractionEnd == at) return std::nullopt;
+  }
+  long long exponent = 0;
+  at = fractionEnd;
+  if (at < number.size()) {
+    if (number[at] != 'e' && number[at] != 'E') return std::nullopt;
+    ++at;
+    const bool negative = at < number.size() && number[at] == '-';
+    if (at < number.size() && (number[at] == '-' || number[at] == '+')) ++at;
+    if (at == number.size()) return std::nullopt;
+    for (; at < number.size(); ++at) {
+      if (!isDigit(number[at])) return std::nullopt;
+      exponent = std::min(exponent * 10 + (number[at] - '0'), 1'000'000'000LL);
+    }
+    if (negative) exponent = -exponent;
+  }
+  // Where the first digit that is not zero stands, relative to the units digit.
+  for (std::size_t i = integerStart; i < integerEnd; ++i) {
+    if (number[i] != '0') return exponent + static_cast<long long>(integerEnd - i - 1);
+  }
+  for (std::size_t i = integerEnd + 1; i < fractionEnd; ++i) {
+    if (number[i] != '0') return exponent - static_cast<long long>(i - integerEnd);
+  }
+  return std::nullopt;
+}
+
+// A double holds up to about 1.8e308.
+bool overflowsDouble(std::string_view number) {
+  const auto exponent = leadingExponent(number);
+  if (!exponent || *exponent < 308) return false;
+  if (*exponent > 308) return true;
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  return error == std::errc::result_out_of_range || std::isinf(value);
+}
+
 bool isHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // One pass over the text: measures bracket depth outside strings, counts values by the
 // brackets and commas that start them, and replaces escaped lone surrogates by "\ufffd" in
-// `repaired`, which stays empty when nothing needed replacing. False when a limit is passed.
-bool prepare(std::string_view text, std::size_t maxValues, std::string& repaired) {
-  int depth = 0;
+// `repaired`, which stays empty when nothing needed replacing, and with `hugeNumbersAsNull`
+// numbers beyond a double's range by null. False when a limit is passed.
+bool prepare(std::string_view text, std::size_t maxValues, std::string& repaired,
+             bool hugeNumbersAsNull) {
   std::size_t values = 1;
+  int depth = 0;
   bool inString = false;
   std::size_t copiedUpTo = 0;
+  const auto replace = [&](std::size_t from, std::size_t to, std::string_view by) {
+    if (repaired.empty()) repaired.reserve(text.size());
+    repaired.append(text.substr(copiedUpTo, from - copiedUpTo));
+    repaired.append(by);
+    copiedUpTo = to;
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (!inString) {
       if (c == '[' || c == '{' || c == ',') {
         if (++values > maxValues) return false;
       }
-      if (c == '[' || c == '{') {
+      if (hugeNumbersAsNull && (c == '-' || isDigit(c))) {
+        std::size_t end = i;
+        while (end < text.size() && isNumberCharacter(text[end])) ++end;
+        if (overflowsDouble(text.substr(i, end - i))) replace(i, end, "null");
+        i = end - 1;
+      } else if (c == '[' || c == '{') {
         if (++depth > kMaxJsonDepth) return false;
       } else if (c == ']' || c == '}') {
         --depth;
@@ -65,12 +139,7 @@ bool prepare(std::string_view text, std::size_t maxValues, std::string& repaired
         }
         lone = true;
       }
-      if (lone) {
-        if (repaired.empty()) repaired.reserve(text.size());
-        repaired.append(text.substr(copiedUpTo, i - copiedUpTo));
-        repaired.append("\\ufffd");
-        copiedUpTo = i + 6;
-      }
+      if (lone) replace(i, i + 6, "\\ufffd");
       i += 5;
     }
   }
@@ -78,15 +147,24 @@ bool prepare(std::string_view text, std::size_t maxValues, std::string& repaired
   return true;
 }
 
-}  // namespace
-
-std::optional<Json> parseJson(std::string_view text, std::size_t maxValues) {
+std::optional<Json> parseWith(std::string_view text, std::size_t maxValues,
+                              bool hugeNumbersAsNull) {
   std::string repaired;
-  if (!prepare(text, maxValues, repaired)) return std::nullopt;
+  if (!prepare(text, maxValues, repaired, hugeNumbersAsNull)) return std::nullopt;
   const std::string_view source = repaired.empty() ? text : std::string_view(repaired);
   Json value = Json::parse(source.begin(), source.end(), nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+std::optional<Json> parseJson(std::string_view text, std::size_t maxValues) {
+  return parseWith(text, maxValues, false);
+}
+
+std::optional<Json> parseJsonReadingHugeNumbersAsNull(std::string_view text) {
+  return parseWith(text, kAnyNumberOfValues, true);
 }
 
 std::string dumpCompact(const Json& value) {

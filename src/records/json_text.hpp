@@ -21,6 +21,10 @@ inline constexpr std::size_t kAnyNumberOfValues = SIZE_MAX;
 // Escaped lone surrogates, which JavaScript writes but UTF-8 cannot hold, are read as U+FFFD.
 std::optional<Json> parseJson(std::string_view text, std::size_t maxValues = kAnyNumberOfValues);
 
+// The same, except that a number too large for a double (1e400) reads as null instead of
+// refusing the whole text, so that the lenient rules treat it as any value of the wrong kind.
+std::optional<Json> parseJsonReadingHugeNumbersAsNull(std::string_view text);
+
 // Compact JSON as JavaScript's JSON.stringify writes it for texts: only the quotation mark, the
 // reverse solidus and control characters below U+0020 are escaped; other characters are written
 // as they are. Invalid UTF-8 is written as U+FFFD. Numbers other than integers are written the

@@ -6,21 +6,21 @@
 namespace tessellon {
 
 template <typename Record>
-auto RecordTextCache<Record>::reusable(const Record& record, std::size_t position,
-                                       std::vector<bool>& taken) -> Entry* {
+auto RecordTextCache<Record>::reusable(const Record& record, std::size_t expected,
+                                       std::vector<bool>& taken) -> std::unique_ptr<Entry>* {
   auto fits = [&](std::size_t index) {
-    return index < entries_.size() && !taken[index] && entries_[index].record == record;
+    return index < entries_.size() && !taken[index] && entries_[index]->record == record;
   };
-  std::size_t index = position;
+  std::size_t index = expected;
   if (!fits(index)) {
     // The record edited where it stands: no other entry can hold its text.
-    if (index < entries_.size() && !taken[index] && entries_[index].record.id == record.id) {
+    if (index < entries_.size() && !taken[index] && entries_[index]->record.id == record.id) {
       return nullptr;
     }
     if (!indexed_) {
       positionById_.reserve(entries_.size());
       for (std::size_t i = 0; i < entries_.size(); ++i) {
-        positionById_.emplace(entries_[i].record.id, i);
+        if (!taken[i]) positionById_.emplace(entries_[i]->record.id, i);
       }
       indexed_ = true;
     }
@@ -32,29 +32,44 @@ auto RecordTextCache<Record>::reusable(const Record& record, std::size_t positio
   return &entries_[index];
 }
 
-template <typename Record>
-void RecordTextCache<Record>::appendArray(std::string& out, const std::vector<Record>& records) {
-  std::vector<bool> taken(entries_.size(), false);
-  std::vector<Entry> next;
-  next.reserve(records.size());
-  for (std::size_t position = 0; position < records.size(); ++position) {
-    const Record& record = records[position];
-    if (Entry* old = reusable(record, position, taken)) {
-      next.push_back(std::move(*old));
-    } else {
-      next.push_back({record, dumpCompact(toJson(record))});
-    }
-  }
+void appendJsonArray(std::string& out, const std::vector<RecordText>& texts) {
   out += '[';
-  for (std::size_t i = 0; i < next.size(); ++i) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) out += ',';
-    out += next[i].text;
+    out += *texts[i];
   }
   out += ']';
+}
+
+template <typename Record>
+std::vector<RecordText> RecordTextCache<Record>::texts(const std::vector<Record>& records) {
+  std::vector<bool> taken(entries_.size(), false);
+  std::vector<std::unique_ptr<Entry>> next;
+  next.reserve(records.size());
+  std::vector<RecordText> texts;
+  texts.reserve(records.size());
+  std::size_t expected = 0;
+  for (const Record& record : records) {
+    std::unique_ptr<Entry>* old = reusable(record, expected, taken);
+    if (old != nullptr) {
+      expected = static_cast<std::size_t>(old - entries_.data()) + 1;
+      next.push_back(std::move(*old));
+    } else {
+      // Past a record edited where it stands; a new record leaves the old ones where they were.
+      if (expected < entries_.size() && !taken[expected] &&
+          entries_[expected]->record.id == record.id) {
+        ++expected;
+      }
+      next.push_back(std::make_unique<Entry>(
+          Entry{record, std::make_shared<const std::string>(dumpCompact(toJson(record)))}));
+    }
+    texts.push_back(next.back()->text);
+  }
   // The index points into the old entries' ids, which go now.
   positionById_.clear();
   indexed_ = false;
   entries_ = std::move(next);
+  return texts;
 }
 
 template class RecordTextCache<Task>;

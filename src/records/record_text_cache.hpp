@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -8,26 +9,36 @@
 
 namespace tessellon {
 
+// One record's compact JSON text. Never changed once made, so another thread may read it while
+// the cache moves on.
+using RecordText = std::shared_ptr<const std::string>;
+
+// Appends the texts as a JSON array to `out`.
+void appendJsonArray(std::string& out, const std::vector<RecordText>& texts);
+
 // Remembers each record's compact JSON text from the last save, so that a save after a change
 // writes out only the records that changed; the entry itself is still written whole. A record is
-// found again at its old position, or else by its id.
+// found again where the previous record's match leads (so that a record added or removed ahead of
+// it costs nothing), at its old position, or else by its id.
 template <typename Record>
 class RecordTextCache {
  public:
-  // Appends the records as a JSON array to `out` and remembers them for the next call.
-  void appendArray(std::string& out, const std::vector<Record>& records);
+  // The records' texts in order; remembers them for the next call.
+  std::vector<RecordText> texts(const std::vector<Record>& records);
 
  private:
   struct Entry {
     Record record;
-    std::string text;
+    RecordText text;
   };
-  Entry* reusable(const Record& record, std::size_t position, std::vector<bool>& taken);
+  std::unique_ptr<Entry>* reusable(const Record& record, std::size_t expected,
+                                   std::vector<bool>& taken);
 
-  std::vector<Entry> entries_;
-  // Built only when a record has moved: most saves find every record where it was. Keys view
-  // the ids in `entries_`; one whose entry was already reused may read wrongly, which only costs
-  // a miss, since a found entry is compared whole before it is reused.
+  // Each entry on the heap: reordering them moves pointers, not records.
+  std::vector<std::unique_ptr<Entry>> entries_;
+  // Built only when a record has moved: most saves find every record where expected. Keys view
+  // the ids of the entries not yet reused when it was built; those entries stay alive until the
+  // call ends, and a found entry is compared whole before it is reused.
   std::unordered_map<std::string_view, std::size_t> positionById_;
   bool indexed_ = false;
 };

@@ -28,6 +28,7 @@ struct StoredSettings {
   bool openaiFromLegacy = false;  // the "openai" plain key is the legacy key entry's text
   bool entryCarriesKeys = false;
   bool legacyEntryPresent = false;
+  bool legacyKeyIgnored = false;  // the entry is unreadable, so the legacy key was not used
   bool unreadable = false;
 };
 
@@ -46,6 +47,7 @@ StoredSettings readStoredSettings(KeyValueStore& store) {
   const auto value = parseJson(*entry);
   if (!value || value->is_null()) {
     stored.unreadable = true;  // no plain keys: the legacy key entry is not used either
+    stored.legacyKeyIgnored = !legacyKey.empty();
     return stored;
   }
   if (isText(findMember(*value, "language"), "en")) stored.settings.language = "en";
@@ -109,6 +111,9 @@ LoadedSettings SettingsStorage::load() {
     }
   }
   lastKeys_ = settings.aiKeys;
+  // An unused legacy key may go only once an "openai" key in the credential store supersedes it;
+  // until then the next readable start moves it there.
+  legacyKeyUnmoved_ = stored.legacyKeyIgnored && settings.aiKeys.openai.empty();
 
   // Plain copies go only once the credential store holds every key.
   if (!plainCopies_.any()) {
@@ -134,6 +139,7 @@ bool SettingsStorage::save(const Settings& settings) {
     }
     lastKeys_.*key = wanted;
     plainCopies_.forget(key);
+    if (key == &ApiKeys::openai && !wanted.empty()) legacyKeyUnmoved_ = false;
   }
   ok = writeEntry(settings) && ok;
   if (!plainCopies_.any()) ok = removeLegacyEntry() && ok;
@@ -152,7 +158,7 @@ bool SettingsStorage::writeEntry(const Settings& settings) {
 }
 
 bool SettingsStorage::removeLegacyEntry() {
-  if (!legacyEntryToRemove_) return true;
+  if (!legacyEntryToRemove_ || legacyKeyUnmoved_) return true;
   if (!store_.remove(kLegacyKeyEntry)) return false;
   legacyEntryToRemove_ = false;
   return true;

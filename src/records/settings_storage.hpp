@@ -63,6 +63,7 @@ class SettingsStorage {
   ApiKeys lastKeys_;
   PlainCopies plainCopies_;
   bool legacyEntryToRemove_ = false;
+  bool legacyKeyUnmoved_ = false;
   bool unreadable_ = false;
 };
 

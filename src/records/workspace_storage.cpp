@@ -64,7 +64,8 @@ LoadedWorkspace loadWorkspace(KeyValueStore& store, const Clock& clock, Random& 
   if (!text || text->empty()) return migrateLegacyEntries(store, normalise);
 
   const auto value = parseJson(*text);
-  if (!value || value->is_null()) return {.data = {}, .unreadable = true};
+  // The program writes an object: anything else is not ours to replace at start-up.
+  if (!value || !value->is_object()) return {.data = {}, .unreadable = true};
   LoadedWorkspace loaded;
   loaded.data.tasks = normalise.tasks(findMember(*value, "tasks"));
   loaded.data.notes = normalise.notes(findMember(*value, "notes"));
@@ -96,19 +97,31 @@ LoadedWorkspace WorkspaceStorage::load() {
 }
 
 bool WorkspaceStorage::save(const WorkspaceData& data) {
+  const auto parts = entryParts(data);
+  return parts && store_.write(kWorkspaceEntry, parts->join());
+}
+
+std::optional<WorkspaceEntryParts> WorkspaceStorage::entryParts(const WorkspaceData& data) {
   if (unreadable_) {
-    if (!setAsideEntry(store_, kWorkspaceEntry, clock_)) return false;
+    if (!setAsideEntry(store_, kWorkspaceEntry, clock_)) return std::nullopt;
     unreadable_ = false;
   }
+  return WorkspaceEntryParts{taskTexts_.texts(data.tasks), noteTexts_.texts(data.notes)};
+}
+
+std::string WorkspaceEntryParts::join() const {
+  std::size_t size = 32 + tasks.size() + notes.size();
+  for (const auto* list : {&tasks, &notes}) {
+    for (const RecordText& text : *list) size += text->size();
+  }
   std::string text;
-  text.reserve(lastTextSize_ + lastTextSize_ / 8);
+  text.reserve(size);
   text += R"({"tasks":)";
-  taskTexts_.appendArray(text, data.tasks);
+  appendJsonArray(text, tasks);
   text += R"(,"notes":)";
-  noteTexts_.appendArray(text, data.notes);
+  appendJsonArray(text, notes);
   text += '}';
-  lastTextSize_ = text.size();
-  return store_.write(kWorkspaceEntry, text);
+  return text;
 }
 
 }  // namespace tessellon

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/clock.hpp"
@@ -32,6 +34,14 @@ bool saveWorkspace(KeyValueStore& store, const WorkspaceData& data);
 // The compact JSON text of the workspace entry.
 std::string workspaceJson(const WorkspaceData& data);
 
+// The workspace entry as the texts of its records: cheap to take, joined where it is written.
+struct WorkspaceEntryParts {
+  std::vector<RecordText> tasks;
+  std::vector<RecordText> notes;
+
+  std::string join() const;
+};
+
 // Load and save for the program's lifetime: an entry that was unreadable when loaded is copied
 // aside before the first save replaces it.
 class WorkspaceStorage {
@@ -40,6 +50,9 @@ class WorkspaceStorage {
 
   LoadedWorkspace load();
   bool save(const WorkspaceData& data);
+  // The entry's records as texts, for a write elsewhere; nothing when the unreadable entry it is
+  // to replace could not be set aside first.
+  std::optional<WorkspaceEntryParts> entryParts(const WorkspaceData& data);
 
  private:
   KeyValueStore& store_;
@@ -48,7 +61,6 @@ class WorkspaceStorage {
   bool unreadable_ = false;
   RecordTextCache<Task> taskTexts_;
   RecordTextCache<Note> noteTexts_;
-  std::size_t lastTextSize_ = 0;
 };
 
 }  // namespace tessellon

@@ -25,8 +25,7 @@ constexpr std::array kCalendarRows{
 constexpr std::array kRegions{
     Region{"app", "", 0, renderAppShell},
     Region{"topbar", "app", field::language, renderTopBar},
-    Region{"sidebar", "app", field::language | field::view | field::tasks | field::notes,
-           renderSidebar},
+    Region{"sidebar", "app", field::language | field::view | inputs::stats, renderSidebar},
     Region{"clock", "sidebar", field::language | kClockField, renderClock},
     // The header shows the sort and, by view, is drawn or not; each pane marks itself active.
     Region{"workspace", "app", field::language | field::view | field::sort, renderWorkspacePanel},

@@ -34,6 +34,7 @@ inline constexpr FieldSet editingTaskId = 1ull << 21;
 inline constexpr FieldSet editingNoteId = 1ull << 22;
 inline constexpr FieldSet taskDraft = 1ull << 23;
 inline constexpr FieldSet noteDraft = 1ull << 24;
+inline constexpr FieldSet today = 1ull << 25;  // the current UTC date, moved by the clock
 // Bits from here up belong to the views' own state.
 inline constexpr FieldSet firstViewBit = 1ull << 48;
 }  // namespace field
@@ -42,10 +43,11 @@ inline constexpr FieldSet firstViewBit = 1ull << 48;
 namespace inputs {
 inline constexpr FieldSet tasks = field::tasks | field::filters | field::sort | field::language;
 inline constexpr FieldSet notes = field::notes | field::filters;
-inline constexpr FieldSet stats = field::tasks | field::notes;
+inline constexpr FieldSet stats = field::tasks | field::notes | field::today;
 inline constexpr FieldSet tagOptions = field::tasks | field::notes | field::language;
 inline constexpr FieldSet optionLists = field::language;
-inline constexpr FieldSet calendarCells = field::calendar | field::tasks | field::language;
+inline constexpr FieldSet calendarCells =
+    field::calendar | field::tasks | field::language | field::today;
 inline constexpr FieldSet selectedDateTasks =
     field::tasks | field::selectedCalendarDate | field::language;
 inline constexpr FieldSet calendarMonthStats = field::calendar | field::tasks;

@@ -9,16 +9,18 @@
 #include "records/iso_date.hpp"
 #include "records/trim.hpp"
 #include "workspace/option_lists.hpp"
+#include "workspace/records_by_id.hpp"
 
 namespace tessellon {
 namespace {
 
-template <typename Record>
-Record* findById(std::vector<Record>& records, std::string_view id) {
-  auto found = std::find_if(records.begin(), records.end(),
-                            [&](const Record& record) { return record.id == id; });
-  return found == records.end() ? nullptr : &*found;
-}
+constexpr std::int64_t kDayMs = 86'400'000;
+// The date timer wakes at midnight, and at least this often, so that a machine that slept
+// through midnight learns the date soon after it wakes.
+constexpr std::int64_t kLongestDateWaitMs = 60'000;
+
+std::string utcDateOf(std::int64_t instantMs) { return isoTimestamp(instantMs).substr(0, 10); }
+
 
 template <typename Record>
 bool eraseById(std::vector<Record>& records, std::string_view id) {
@@ -29,29 +31,39 @@ bool eraseById(std::vector<Record>& records, std::string_view id) {
 
 WorkspaceViewModel::WorkspaceViewModel(WorkspacePorts ports)
     : ports_(ports),
-      workspaceStorage_(ports.store, ports.clock, ports.random),
-      settingsStorage_(ports.store, ports.credentials, ports.clock),
+      persistence_(ports, [this] { reportSaveFailure(); }),
       ai_(ports.http, ports.endpoints, *this) {
-  LoadedWorkspace workspace = workspaceStorage_.load();
-  data_ = std::move(workspace.data);
-  workspaceUnreadable_ = workspace.unreadable;
-  LoadedSettings settings = settingsStorage_.load();
-  settings_ = std::move(settings.settings);
-  settingsUnreadable_ = settings.unreadable;
+  WorkspacePersistence::Loaded loaded = persistence_.load();
+  data_ = std::move(loaded.data);
+  settings_ = std::move(loaded.settings);
   apiKeyInput_ = storedKey(settings_.aiProvider);
+  followTheDate();
   // Around the turn of a month the local month and the UTC date may disagree; the month wins.
   calendar_ = localMonthOf(ports_.clock.nowMs());
-  selectedCalendarDate_ = keepInMonth(calendar_, today());
+  selectedCalendarDate_ = keepInMonth(calendar_, today_);
 }
 
 WorkspaceViewModel::~WorkspaceViewModel() {
   if (feedbackTimer_) ports_.scheduler.cancel(*feedbackTimer_);
+  if (dateTimer_) ports_.scheduler.cancel(*dateTimer_);
+}
+
+// Reads today's date from the clock and wakes again at the next midnight. The calendar's month
+// and selection stay where the user left them.
+void WorkspaceViewModel::followTheDate() {
+  const std::int64_t now = ports_.clock.nowMs();
+  assign(today_, utcDateOf(now), field::today);
+  const std::int64_t intoDay = ((now % kDayMs) + kDayMs) % kDayMs;
+  const std::int64_t wait = std::min(kDayMs - intoDay, kLongestDateWaitMs);
+  dateTimer_ = ports_.scheduler.startOneShot(std::chrono::milliseconds(wait), [this] {
+    dateTimer_.reset();
+    followTheDate();
+  });
 }
 
 void WorkspaceViewModel::start() {
   publishDocument();
-  if (!workspaceUnreadable_) saveWorkspace();
-  if (!settingsUnreadable_) saveSettings();
+  persistence_.start(data_, settings_);
 }
 
 void WorkspaceViewModel::publishDocument() {
@@ -63,10 +75,6 @@ std::string WorkspaceViewModel::tt(std::string_view key, const MessageParams& pa
 }
 
 // ---- Derived values ----
-
-std::string WorkspaceViewModel::today() const {
-  return isoTimestamp(ports_.clock.nowMs()).substr(0, 10);
-}
 
 Collation WorkspaceViewModel::collation() const {
   return {ports_.locale, uiLocale(settings_.language)};
@@ -83,9 +91,8 @@ const NoteRefs& WorkspaceViewModel::notes() const {
 }
 
 const OverviewStats& WorkspaceViewModel::stats() const {
-  std::string date = today();
-  return stats_.get({revisions_.latest(inputs::stats), date},
-                    [&] { return computeOverviewStats(data_, date); });
+  return stats_.get(revisions_.latest(inputs::stats),
+                    [&] { return computeOverviewStats(data_, today_); });
 }
 
 const TagChoices& WorkspaceViewModel::tagOptions() const {
@@ -109,9 +116,8 @@ const std::vector<SelectOption>& WorkspaceViewModel::statusOptions() const {
 }
 
 const std::vector<CalendarCell>& WorkspaceViewModel::calendarCells() const {
-  std::string date = today();
-  return calendarCells_.get({revisions_.latest(inputs::calendarCells), date}, [&] {
-    return buildCalendarCells(calendar_, data_.tasks, date, collation());
+  return calendarCells_.get(revisions_.latest(inputs::calendarCells), [&] {
+    return buildCalendarCells(calendar_, data_.tasks, today_, collation());
   });
 }
 
@@ -173,15 +179,16 @@ void WorkspaceViewModel::setFilters(TaskFilters filters) {
 // ---- Completing and deleting ----
 
 void WorkspaceViewModel::toggleTaskDone(std::string_view id, bool done) {
-  Task* task = findTask(id);
-  if (task == nullptr) return;
-  if (done) {
-    task->status = "Done";
-  } else if (task->status == "Done") {
-    task->status = "Open";
-  }
-  task->updatedAt = isoTimestamp(ports_.clock.nowMs());
-  tasksChanged();
+  const std::string instant = isoTimestamp(ports_.clock.nowMs());
+  const bool found = changeEachById(data_.tasks, id, [&](Task& task) {
+    if (done) {
+      task.status = "Done";
+    } else if (task.status == "Done") {
+      task.status = "Open";
+    }
+    task.updatedAt = instant;
+  });
+  if (found) tasksChanged();
 }
 
 void WorkspaceViewModel::deleteTask(std::string_view id) {
@@ -216,9 +223,8 @@ void WorkspaceViewModel::selectCalendarDate(std::string_view date) {
 }
 
 void WorkspaceViewModel::goToTodayInCalendar() {
-  std::string date = today();
-  if (const auto month = monthOfDate(date)) assign(calendar_, *month, field::calendar);
-  assign(selectedCalendarDate_, std::move(date), field::selectedCalendarDate);
+  if (const auto month = monthOfDate(today_)) assign(calendar_, *month, field::calendar);
+  assign(selectedCalendarDate_, today_, field::selectedCalendarDate);
   keepSelectionInMonth();
 }
 
@@ -242,9 +248,13 @@ void WorkspaceViewModel::keepSelectionInMonth() {
 
 // ---- The lists and the store ----
 
-Task* WorkspaceViewModel::findTask(std::string_view id) { return findById(data_.tasks, id); }
+const Task* WorkspaceViewModel::findTask(std::string_view id) const {
+  return findById(data_.tasks, id);
+}
 
-Note* WorkspaceViewModel::findNote(std::string_view id) { return findById(data_.notes, id); }
+const Note* WorkspaceViewModel::findNote(std::string_view id) const {
+  return findById(data_.notes, id);
+}
 
 // Every change of a held list is written whole; derived values follow through the change mark.
 void WorkspaceViewModel::tasksChanged() {
@@ -259,9 +269,7 @@ void WorkspaceViewModel::notesChanged() {
 }
 
 // The state stays in memory, so the user keeps working and a later save may still succeed.
-void WorkspaceViewModel::saveWorkspace() {
-  if (!workspaceStorage_.save(data_)) reportSaveFailure();
-}
+void WorkspaceViewModel::saveWorkspace() { persistence_.saveWorkspace(data_); }
 
 void WorkspaceViewModel::changed(FieldSet fields) {
   changes_ |= fields;
@@ -329,12 +337,10 @@ void WorkspaceViewModel::setAiStatus(std::string text) {
   changed(field::aiStatus);
 }
 
-bool WorkspaceViewModel::saveSettings() {
-  if (settingsStorage_.save(settings_)) return true;
-  reportSaveFailure();
-  return false;
-}
+bool WorkspaceViewModel::saveSettings() { return persistence_.saveSettings(settings_); }
 
-void WorkspaceViewModel::reportSaveFailure() { setAiStatus(tt("storageWriteFailed")); }
+void WorkspaceViewModel::reportSaveFailure() {
+  setAiStatus(persistence_.failureMessage(settings_.language));
+}
 
 }  // namespace tessellon

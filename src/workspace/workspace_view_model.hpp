@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,18 +17,17 @@
 #include "platform/ui_effects.hpp"
 #include "records/backup_file.hpp"
 #include "records/drafts.hpp"
-#include "records/settings_storage.hpp"
-#include "records/workspace_storage.hpp"
 #include "workspace/calendar_model.hpp"
 #include "workspace/fields.hpp"
-#include "workspace/outside_ports.hpp"
 #include "workspace/memo.hpp"
 #include "workspace/note_viewer_mode.hpp"
+#include "workspace/outside_ports.hpp"
 #include "workspace/overview_stats.hpp"
 #include "workspace/select_option.hpp"
 #include "workspace/tag_choices.hpp"
 #include "workspace/task_query.hpp"
 #include "workspace/view_id.hpp"
+#include "workspace/workspace_persistence.hpp"
 
 namespace tessellon {
 
@@ -66,6 +65,7 @@ class WorkspaceViewModel : private AiReporter {
 
   // Once, right after the first drawing: sets the document's language and title and stores both
   // entries in their loaded form (an unreadable entry is left for the first change to replace).
+  // Written entries reach the store on later turns of the loop; going away waits for them.
   void start();
   // Sets the document's language and title for the current language.
   void publishDocument();
@@ -79,6 +79,9 @@ class WorkspaceViewModel : private AiReporter {
   const TaskFilters& filters() const { return filters_; }
   CalendarCursor calendar() const { return calendar_; }
   const std::string& selectedCalendarDate() const { return selectedCalendarDate_; }
+  // Today's UTC date, which every rule about today reads; it moves at midnight while the window
+  // stays open.
+  const std::string& today() const { return today_; }
   bool taskModalOpen() const { return taskModalOpen_; }
   bool noteModalOpen() const { return noteModalOpen_; }
   bool filterModalOpen() const { return filterModalOpen_; }
@@ -199,10 +202,10 @@ class WorkspaceViewModel : private AiReporter {
     };
   }
 
-  std::string today() const;
+  void followTheDate();
   Collation collation() const;
-  Task* findTask(std::string_view id);
-  Note* findNote(std::string_view id);
+  const Task* findTask(std::string_view id) const;
+  const Note* findNote(std::string_view id) const;
   void tasksChanged();
   void notesChanged();
   void saveWorkspace();
@@ -227,16 +230,16 @@ class WorkspaceViewModel : private AiReporter {
   void keepSelectionInMonth();
 
   WorkspacePorts ports_;
-  WorkspaceStorage workspaceStorage_;
-  SettingsStorage settingsStorage_;
   WorkspaceData data_;
   Settings settings_;
-  bool workspaceUnreadable_ = false;
-  bool settingsUnreadable_ = false;
+  // After the state it writes, so that its last write at exit still finds it.
+  WorkspacePersistence persistence_;
 
   ViewId view_ = ViewId::tasks;
   SortKey sort_ = SortKey::dueDateAsc;
   TaskFilters filters_;
+  std::string today_;
+  std::optional<TimerId> dateTimer_;
   CalendarCursor calendar_;
   std::string selectedCalendarDate_;
   bool taskModalOpen_ = false;
@@ -264,17 +267,17 @@ class WorkspaceViewModel : private AiReporter {
   FieldRevisions revisions_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-  // Each is keyed by the latest change among its inputs, some also by one text: today's date or
-  // the note tag, the only filter the note list reads.
+  // Each is keyed by the latest change among its inputs; the note list also by the note tag, the
+  // only filter it reads.
   using StampAndText = std::pair<std::uint64_t, std::string>;
   Memo<TaskRefs> tasks_;
   Memo<NoteRefs, StampAndText> notes_;
-  Memo<OverviewStats, StampAndText> stats_;
+  Memo<OverviewStats> stats_;
   Memo<TagChoices> tagOptions_;
   Memo<std::vector<SelectOption>> sortOptions_;
   Memo<std::vector<SelectOption>> priorityOptions_;
   Memo<std::vector<SelectOption>> statusOptions_;
-  Memo<std::vector<CalendarCell>, StampAndText> calendarCells_;
+  Memo<std::vector<CalendarCell>> calendarCells_;
   Memo<TaskRefs> selectedDateTasks_;
   Memo<MonthStats> calendarMonthStats_;
   Memo<std::array<std::string, 7>> weekdays_;

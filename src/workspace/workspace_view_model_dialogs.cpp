@@ -8,6 +8,7 @@
 #include "records/iso_date.hpp"
 #include "records/trim.hpp"
 #include "workspace/note_copy_text.hpp"
+#include "workspace/records_by_id.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -155,7 +156,7 @@ bool WorkspaceViewModel::saveTaskDraft() {
   }
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   const auto fill = [&](Task& task) {
-    task.title = std::move(title);
+    task.title = title;
     task.tag = trimText(taskDraft_.tag);
     task.priority = taskDraft_.priority;
     task.status = taskDraft_.status;
@@ -164,10 +165,7 @@ bool WorkspaceViewModel::saveTaskDraft() {
     task.updatedAt = instant;
   };
   if (editingTaskId_) {
-    if (Task* task = findTask(*editingTaskId_)) {
-      fill(*task);
-      tasksChanged();
-    }
+    if (changeEachById(data_.tasks, *editingTaskId_, fill)) tasksChanged();
   } else {
     Task task{.id = freshIdentifier("task", ports_.clock, ports_.random), .createdAt = instant};
     fill(task);
@@ -185,10 +183,8 @@ bool WorkspaceViewModel::saveNoteDraft() {
   }
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   if (editingNoteId_) {
-    if (Note* note = findNote(*editingNoteId_)) {
-      applyDraft(*note, noteDraft_, instant);
-      notesChanged();
-    }
+    const auto apply = [&](Note& note) { applyDraft(note, noteDraft_, instant); };
+    if (changeEachById(data_.notes, *editingNoteId_, apply)) notesChanged();
   } else {
     Note note{.id = freshIdentifier("note", ports_.clock, ports_.random), .createdAt = instant};
     applyDraft(note, noteDraft_, instant);
@@ -201,13 +197,14 @@ bool WorkspaceViewModel::saveNoteDraft() {
 
 bool WorkspaceViewModel::saveNoteViewerDraft() {
   // While a note is viewed it is in the list: the viewer closes when it leaves.
-  Note* note = viewingNoteId_ ? findNote(*viewingNoteId_) : nullptr;
-  if (note == nullptr) return false;
+  if (!viewingNoteId_ || findNote(*viewingNoteId_) == nullptr) return false;
   if (trimText(noteViewerDraft_.title).empty()) {
     ports_.effects.alert(tt("requiredNoteTitle"));
     return false;
   }
-  applyDraft(*note, noteViewerDraft_, isoTimestamp(ports_.clock.nowMs()));
+  const std::string instant = isoTimestamp(ports_.clock.nowMs());
+  changeEachById(data_.notes, *viewingNoteId_,
+                 [&](Note& note) { applyDraft(note, noteViewerDraft_, instant); });
   notesChanged();
   assign(noteViewerMode_, NoteViewerMode::read, field::noteViewerMode);
   syncNoteViewer();

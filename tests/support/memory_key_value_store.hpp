@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/key_value_store.hpp"
@@ -23,12 +24,34 @@ class MemoryKeyValueStore final : public KeyValueStore {
     ++writes;
     return true;
   }
+  bool readable() const override { return !unreachable; }
+  std::string location() const override { return "memory"; }
+  // The same entries: the tests' schedulers run background work on the test's thread.
+  std::unique_ptr<KeyValueStore> connectAgain() const override {
+    return std::make_unique<Connection>(const_cast<MemoryKeyValueStore&>(*this));
+  }
   bool remove(std::string_view key) override {
     if (failWrites || unreachable) return false;
     const auto found = entries.find(key);
     if (found != entries.end()) entries.erase(found);
     return true;
   }
+
+  class Connection final : public KeyValueStore {
+   public:
+    explicit Connection(MemoryKeyValueStore& store) : store_(store) {}
+    std::optional<std::string> read(std::string_view key) override { return store_.read(key); }
+    bool write(std::string_view key, std::string_view value) override {
+      return store_.write(key, value);
+    }
+    bool remove(std::string_view key) override { return store_.remove(key); }
+    bool readable() const override { return store_.readable(); }
+    std::string location() const override { return store_.location(); }
+    std::unique_ptr<KeyValueStore> connectAgain() const override { return store_.connectAgain(); }
+
+   private:
+    MemoryKeyValueStore& store_;
+  };
 
   std::map<std::string, std::string, std::less<>> entries;
   int writes = 0;

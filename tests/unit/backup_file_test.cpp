@@ -155,6 +155,29 @@ TEST_F(BackupFileTest, ImportedRecordsGoThroughTheLenientNormalisation) {
   EXPECT_EQ(second.createdAt, "c");
 }
 
+TEST_F(BackupFileTest, ANumberBeyondRangeReadsAsAValueOfTheWrongKind) {
+  const std::string huge = "1" + std::string(400, '0');
+  const BackupReading reading = read(
+      R"({"tasks":[{"title":1e400,"priority":-1E+400,"done":)" + huge +
+      R"(,"dueDate":1e-400},{"title":"kept","tag":12.5e-1}],"language":"en","aiKeys":{"openai":1e400}})");
+  ASSERT_EQ(reading.outcome, BackupReading::Outcome::imported);
+  ASSERT_EQ(reading.content.data.tasks.size(), 2u);
+  const Task& odd = reading.content.data.tasks[0];
+  EXPECT_EQ(odd.title, "");
+  EXPECT_EQ(odd.priority, "Medium");
+  EXPECT_EQ(odd.status, "Open");
+  EXPECT_EQ(odd.dueDate, "");
+  EXPECT_EQ(reading.content.data.tasks[1].title, "kept");
+  EXPECT_EQ(reading.content.data.tasks[1].tag, "1.25");
+  EXPECT_EQ(reading.content.settings.language, "en");
+  EXPECT_EQ(reading.content.settings.aiKeys.openai, "");
+
+  // Only numbers are forgiven, never a malformed one.
+  for (const char* text : {R"({"tasks":[1e400.5]})", R"({"tasks":[01e400]})", R"({"a":1e})"}) {
+    EXPECT_EQ(read(text).outcome, BackupReading::Outcome::notJson) << text;
+  }
+}
+
 TEST_F(BackupFileTest, RefusesTextThatIsNotJsonOrNotAnObject) {
   for (const char* text : {"5", "\"text\"", "true", "null"}) {
     EXPECT_EQ(read(text).outcome, BackupReading::Outcome::notAnObject) << text;

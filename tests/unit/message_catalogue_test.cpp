@@ -39,7 +39,7 @@ constexpr std::string_view kKeys[] = {
     "aiDraftFailed", "aiModalTaskFailed", "aiPlanFailed", "aiNextFailed", "aiNoteFailed",
     "aiIncomplete", "noteSummaryIncomplete", "confirmImportOverwrite", "importInvalid",
     "importFailed", "importSuccess", "importTooLarge", "exportSuccess", "storageWriteFailed",
-    "exportFailed"
+    "exportFailed", "storageOpenFailed"
 };
 // clang-format on
 
@@ -50,7 +50,7 @@ TEST(MessageCatalogue, BothLanguagesHoldExactlyTheKnownKeys) {
       EXPECT_TRUE(catalogueHasKey(language, key)) << language << " " << key;
     }
   }
-  EXPECT_EQ(std::size(kKeys), 140u);
+  EXPECT_EQ(std::size(kKeys), 141u);
 }
 
 TEST(MessageCatalogue, TextsAreExactInBothLanguages) {

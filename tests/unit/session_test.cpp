@@ -32,6 +32,10 @@ class SessionTest : public ::testing::Test {
                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     store_ = std::make_unique<SqliteKeyValueStore>(folder_ / "workspace.sqlite3");
+    startSession();
+  }
+  void startSession() {
+    session_.reset();
     session_ = std::make_unique<Session>(
         SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
         [this](std::string message) { sent_.push_back(Json::parse(message)); });
@@ -287,17 +291,18 @@ TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) 
 
   sent_.clear();
   command("toggleTaskDone", {{"id", "task_1"}, {"value", "on"}, {"checked", true}});
-  // The counts change, and the one row drawn again in place; its twin is left alone.
+  // The counts change, and the two rows with that id are drawn again in place, each by its key.
   EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"sidebar"}));
   ASSERT_EQ(sent_.size(), 1u);
   ASSERT_EQ(sent_[0]["rows"].size(), 1u);
   const Json& rows = sent_[0]["rows"][0];
   EXPECT_EQ(rows["list"], "task-rows");
   EXPECT_EQ(rows["remove"], Json::array());
-  ASSERT_EQ(rows["put"].size(), 1u);
-  EXPECT_EQ(rows["put"][0]["key"], "task_1");
-  EXPECT_FALSE(rows["put"][0].contains("before"));
-  EXPECT_EQ(rows["put"][0]["html"].get<std::string>().rfind(
+  ASSERT_EQ(rows["put"].size(), 2u);
+  EXPECT_EQ(rows["put"][0]["key"], "task_1#2");
+  EXPECT_EQ(rows["put"][1]["key"], "task_1");
+  for (const Json& put : rows["put"]) EXPECT_FALSE(put.contains("before"));
+  EXPECT_EQ(rows["put"][1]["html"].get<std::string>().rfind(
                 R"(<tr class="task-row priority-medium done-row" data-key="task_1" )"
                 R"(data-args="{&quot;id&quot;:&quot;task_1&quot;}">)", 0),
             0u);
@@ -492,8 +497,22 @@ TEST_F(SessionTest, MessagesTooLargeTooDeepOrTooWideAreRefusedBeforeTheyAreParse
             R"({"language":"zh","aiProvider":"openai"})");
 }
 
+TEST_F(SessionTest, AtMidnightTheOverdueCountIsRedrawnWithoutACommand) {
+  store_->write("tallyforge_state_v2",
+                R"({"tasks":[{"id":"t","title":"Due","dueDate":"2025-12-13"}],"notes":[]})");
+  clock_.set(1765670370000);  // 2025-12-13T23:59:30Z
+  startSession();
+  ready();
+  const std::string overdue = "<span>已逾期</span><strong>";
+  EXPECT_NE(lastHtml("app").find(overdue + "0<"), std::string::npos);
+  sent_.clear();
+  clock_.advance(30'000);
+  scheduler_.advance(30s);
+  EXPECT_NE(lastHtml("sidebar").find(overdue + "1<"), std::string::npos) << lastHtml("sidebar");
+}
+
 TEST_F(SessionTest, TheClockTimerStopsWithTheSession) {
-  EXPECT_EQ(scheduler_.activeTimers(), 1u);
+  EXPECT_EQ(scheduler_.activeTimers(), 2u) << "the frame's clock and the view-model's date";
   session_.reset();
   EXPECT_EQ(scheduler_.activeTimers(), 0u);
 }

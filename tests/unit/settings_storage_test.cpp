@@ -102,7 +102,7 @@ TEST_F(SettingsStorageTest, AnUnreadableEntryIsLeftAloneUntilAChange) {
     EXPECT_TRUE(loaded.unreadable);
     EXPECT_EQ(loaded.settings, (Settings{.aiKeys = {.openai = "", .deepseek = "sk-d"}}));
     EXPECT_EQ(entry(kSettingsEntry), text);
-    EXPECT_EQ(entry(kLegacyKeyEntry), "<absent>");
+    EXPECT_EQ(entry(kLegacyKeyEntry), "sk-legacy") << "its key was never moved";
   }
 
   Settings changed;
@@ -111,6 +111,30 @@ TEST_F(SettingsStorageTest, AnUnreadableEntryIsLeftAloneUntilAChange) {
   EXPECT_EQ(entry("tallyforge_mvvm_settings_v1.unreadable.1709681400123"), "null");
   EXPECT_EQ(entry(kSettingsEntry), R"({"language":"en","aiProvider":"openai"})");
   EXPECT_EQ(credentials.secrets.count("deepseek"), 0u) << "the key was cleared by this save";
+  EXPECT_EQ(entry(kLegacyKeyEntry), "sk-legacy");
+
+  // Now that the entry is readable, the next start moves the legacy key.
+  SettingsStorage nextStart(store, credentials, clock);
+  EXPECT_EQ(nextStart.load().settings.aiKeys.openai, "sk-legacy");
+  EXPECT_EQ(credentials.secrets["openai"], "sk-legacy");
+  EXPECT_EQ(entry(kLegacyKeyEntry), "<absent>");
+}
+
+TEST_F(SettingsStorageTest, AnUnusedLegacyKeyGoesOnceTheCredentialStoreHoldsAnOpenAiKey) {
+  stored(kSettingsEntry, "{oops");
+  stored(kLegacyKeyEntry, "sk-legacy");
+  Settings settings = storage.load().settings;
+  settings.aiKeys.openai = "sk-new";
+  ASSERT_TRUE(storage.save(settings));
+  EXPECT_EQ(credentials.secrets["openai"], "sk-new");
+  EXPECT_EQ(entry(kLegacyKeyEntry), "<absent>") << "superseded by the key the user saved";
+
+  credentials.secrets["openai"] = "sk-held";
+  stored(kSettingsEntry, "{oops");
+  stored(kLegacyKeyEntry, "sk-legacy");
+  SettingsStorage nextStart(store, credentials, clock);
+  EXPECT_EQ(nextStart.load().settings.aiKeys.openai, "sk-held");
+  EXPECT_EQ(entry(kLegacyKeyEntry), "<absent>") << "superseded by the key already held";
 }
 
 TEST_F(SettingsStorageTest, SavesOnlyTheKeysThatChanged) {

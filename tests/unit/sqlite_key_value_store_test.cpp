@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -29,7 +31,7 @@ class SqliteKeyValueStoreTest : public ::testing::Test {
 
 TEST_F(SqliteKeyValueStoreTest, ReadsWritesAndRemovesTextsWithTheirBytesIntact) {
   SqliteKeyValueStore store(file());
-  ASSERT_TRUE(store.reachable());
+  ASSERT_TRUE(store.readable());
   const std::string text = std::string("汇流台 \0 after nul", 22) + std::string(100000, 'x');
   EXPECT_FALSE(store.read("k").has_value());
   EXPECT_TRUE(store.write("k", text));
@@ -45,10 +47,50 @@ TEST_F(SqliteKeyValueStoreTest, AFileThatCannotBeOpenedMakesAnUnreachableStore) 
   std::filesystem::create_directories(folder_);
   std::filesystem::create_directory(folder_ / "a-folder.sqlite3");
   SqliteKeyValueStore store(folder_ / "a-folder.sqlite3");
-  EXPECT_FALSE(store.reachable());
+  EXPECT_FALSE(store.readable());
   EXPECT_FALSE(store.read("k").has_value());
   EXPECT_FALSE(store.write("k", "v"));
   EXPECT_FALSE(store.remove("k"));
+}
+
+TEST_F(SqliteKeyValueStoreTest, TheFolderAndEveryFileAreTheOwnersAlone) {
+  const auto mode = [](const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+  };
+  const mode_t before = ::umask(022);
+  {
+    SqliteKeyValueStore store(file());
+    ASSERT_TRUE(store.write("k", "private"));
+    EXPECT_EQ(mode(folder_), 0700u);
+    EXPECT_EQ(mode(file().parent_path()), 0700u);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      EXPECT_EQ(mode(file().string() + suffix), 0600u) << suffix;
+    }
+  }
+  // A file an earlier version left readable to others is tightened.
+  std::filesystem::permissions(file(), std::filesystem::perms(0644));
+  SqliteKeyValueStore reopened(file());
+  EXPECT_EQ(mode(file()), 0600u);
+  EXPECT_EQ(reopened.read("k"), "private");
+  ::umask(before);
+}
+
+TEST_F(SqliteKeyValueStoreTest, ADamagedFileIsUnreadableAndNeverWritten) {
+  std::filesystem::create_directories(file().parent_path());
+  const std::string damaged = "not a database " + std::string(5000, '\x5a');
+  {
+    std::ofstream out(file(), std::ios::binary);
+    out << damaged;
+  }
+  SqliteKeyValueStore store(file());
+  EXPECT_FALSE(store.readable());
+  EXPECT_EQ(store.location(), file().string());
+  EXPECT_FALSE(store.read("k").has_value());
+  EXPECT_FALSE(store.write("k", "v"));
+  std::ifstream in(file(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 }
 
 TEST_F(SqliteKeyValueStoreTest, TwoProcessesShareTheFile) {
@@ -93,8 +135,8 @@ TEST_F(SqliteKeyValueStoreTest, KillNineDuringWritesLeavesEveryEntryWhole) {
     SqliteKeyValueStore store(file());
     const auto value = store.read("entry");
     ASSERT_TRUE(value.has_value()) << "round " << round;
-    EXPECT_TRUE(*value == before || *value == after) << "round " << round << ": a torn value of "
-                                                     << value->size() << " bytes";
+    EXPECT_TRUE(*value == before || *value == after)
+        << "round " << round << ": a torn value of " << value->size() << " bytes";
   }
 }
 

@@ -95,9 +95,9 @@ TEST_F(WorkspaceStorageTest, LoadsWhatItCanAndDefaultsTheRest) {
   } cases[] = {
       {R"({"tasks":{"a":1},"notes":[{"id":"n"},5]})", 0, 2, false},
       {R"({"tasks":[null,"x",{}],"notes":"no"})", 3, 0, false},
-      {R"([{"tasks":[{}]}])", 0, 0, false},
-      {"5", 0, 0, false},
-      {"\"text\"", 0, 0, false},
+      {R"([{"tasks":[{}]}])", 0, 0, true},
+      {"5", 0, 0, true},
+      {"\"text\"", 0, 0, true},
       {"null", 0, 0, true},
       {"{\"tasks\":[", 0, 0, true},
       {"{\"tasks\":[{\"title\":\"\\ud800\"}]}", 1, 0, false},
@@ -160,17 +160,21 @@ TEST_F(WorkspaceStorageTest, LegacyEntriesThatAreNotListsAreNotMigrated) {
 }
 
 TEST_F(WorkspaceStorageTest, AnUnreadableEntryIsSetAsideBeforeTheFirstSave) {
-  store.entries[std::string(kWorkspaceEntry)] = "{not json";
-  WorkspaceStorage storage(store, clock, random);
-  EXPECT_TRUE(storage.load().unreadable);
+  // Valid JSON that is not an object is no workspace the program wrote either.
+  for (const char* text : {"{not json", R"([{"title":"kept"}])", "42"}) {
+    store.entries.clear();
+    store.entries[std::string(kWorkspaceEntry)] = text;
+    WorkspaceStorage storage(store, clock, random);
+    EXPECT_TRUE(storage.load().unreadable) << text;
 
-  const WorkspaceData data{.tasks = {{.id = "t", .createdAt = "c", .updatedAt = "u"}}};
-  ASSERT_TRUE(storage.save(data));
-  EXPECT_EQ(store.entries["tallyforge_state_v2.unreadable.1709681400123"], "{not json");
-  EXPECT_EQ(load().data, data);
+    const WorkspaceData data{.tasks = {{.id = "t", .createdAt = "c", .updatedAt = "u"}}};
+    ASSERT_TRUE(storage.save(data));
+    EXPECT_EQ(store.entries["tallyforge_state_v2.unreadable.1709681400123"], text);
+    EXPECT_EQ(load().data, data);
 
-  ASSERT_TRUE(storage.save(WorkspaceData{}));
-  EXPECT_EQ(store.entries.size(), 2u) << "set aside once only";
+    ASSERT_TRUE(storage.save(WorkspaceData{}));
+    EXPECT_EQ(store.entries.size(), 2u) << "set aside once only";
+  }
 }
 
 TEST_F(WorkspaceStorageTest, AFailedSetAsideLeavesTheUnreadableEntryInPlace) {
@@ -217,7 +221,7 @@ class SqliteWorkspaceStorageTest : public ::testing::Test {
 TEST_F(SqliteWorkspaceStorageTest, MigratesAndSurvivesARestart) {
   {
     SqliteKeyValueStore store(file());
-    ASSERT_TRUE(store.reachable());
+    ASSERT_TRUE(store.readable());
     store.write("tasks", R"([{"title":"a","date":"2024-03-05"}])");
     store.write("notes", R"([{"title":"n"}])");
     const LoadedWorkspace loaded = loadWorkspace(store, clock, random);

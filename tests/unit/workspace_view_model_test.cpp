@@ -1,5 +1,3 @@
-#include "support/memory_downloads.hpp"
-#include "support/scripted_http_client.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 #include <gtest/gtest.h>
@@ -8,20 +6,23 @@
 #include <ctime>
 
 #include "platform/icu_locale_services.hpp"
+#include "records/store_keys.hpp"
 #include "support/fake_credential_store.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/manual_scheduler.hpp"
+#include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
 #include "support/record_printers.hpp"
+#include "support/scripted_http_client.hpp"
 #include "support/scripted_ui_effects.hpp"
 
 namespace tessellon {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ScriptedUiEffects;
-using testing::ScriptedHttpClient;
 using testing::MemoryDownloads;
+using testing::ScriptedHttpClient;
+using testing::ScriptedUiEffects;
 
 constexpr std::int64_t kNoon = 1765627629000;  // 2025-12-13T12:07:09Z, a Saturday
 constexpr const char* kNoonText = "2025-12-13T12:07:09.000Z";
@@ -46,13 +47,27 @@ class WorkspaceViewModelTest : public ::testing::Test {
   void open(const WorkspaceData& data = {}) {
     vm_.reset();
     saveWorkspace(store_, data);
-    vm_ = std::make_unique<WorkspaceViewModel>(
-        WorkspacePorts{{store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_}, effects_});
+    reopen();
+  }
+  // Starts a view-model on the store as it is.
+  void reopen() {
+    vm_.reset();
+    vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
+        {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
+        effects_});
     vm_->takeChanges();
     writesBefore_ = store_.writes;
   }
-  WorkspaceData stored() { return loadWorkspace(store_, clock_, random_).data; }
-  bool wroteSinceOpen() const { return store_.writes != writesBefore_; }
+  // Runs the writes pending on the loop first.
+  void settle() { scheduler_.advance(0ms); }
+  WorkspaceData stored() {
+    settle();
+    return loadWorkspace(store_, clock_, random_).data;
+  }
+  bool wroteSinceOpen() {
+    settle();
+    return store_.writes != writesBefore_;
+  }
   WorkspaceViewModel& vm() { return *vm_; }
 
   testing::MemoryKeyValueStore store_;
@@ -206,6 +221,49 @@ TEST_F(WorkspaceViewModelTest, TogglingDoneSetsOrReopensAndAlwaysStamps) {
   EXPECT_EQ(vm().takeChanges(), 0u);
 }
 
+TEST_F(WorkspaceViewModelTest, CommandsActOnEveryRecordSharingTheId) {
+  const WorkspaceData twins{
+      .tasks = {{.id = "t", .title = "first", .status = "In Progress", .aiTip = "tip 1"},
+                {.id = "other", .title = "other"},
+                {.id = "t", .title = "second", .status = "Done", .aiTip = "tip 2"}},
+      .notes = {{.id = "n", .title = "first"}, {.id = "n", .title = "second"}}};
+  const auto titlesWithId = [](const auto& records, std::string_view id) {
+    std::vector<std::string> titles;
+    for (const auto& record : records) {
+      if (record.id == id) titles.push_back(record.title);
+    }
+    return titles;
+  };
+  const std::vector<std::string> bothEdited{"edited", "edited"};
+
+  open(twins);
+  vm().toggleTaskDone("t", false);
+  EXPECT_EQ(stored().tasks[0].status, "In Progress");
+  EXPECT_EQ(stored().tasks[2].status, "Open");
+  EXPECT_EQ(stored().tasks[2].updatedAt, kNoonText);
+  vm().toggleTaskDone("t", true);
+  EXPECT_EQ(stored().tasks[0].status, "Done");
+
+  vm().openTaskModal("t");
+  EXPECT_EQ(vm().taskDraft().title, "first");
+  vm().setTaskDraft(draftTitled("edited"));
+  ASSERT_TRUE(vm().saveTaskDraft());
+  EXPECT_EQ(titlesWithId(stored().tasks, "t"), bothEdited);
+  EXPECT_EQ(stored().tasks[2].aiTip, "tip 2") << "each keeps its own tip";
+  EXPECT_EQ(stored().tasks[1].title, "other");
+
+  vm().openNoteModal("n");
+  vm().setNoteDraft({"edited", "", ""});
+  ASSERT_TRUE(vm().saveNoteDraft());
+  EXPECT_EQ(titlesWithId(stored().notes, "n"), bothEdited);
+
+  open(twins);
+  vm().openNoteViewer("n", NoteViewerMode::edit);
+  vm().setNoteViewerDraft({"edited", "", ""});
+  ASSERT_TRUE(vm().saveNoteViewerDraft());
+  EXPECT_EQ(titlesWithId(stored().notes, "n"), bothEdited);
+}
+
 TEST_F(WorkspaceViewModelTest, DeletingWaitsForTheAnswerAndOnlyYesRemoves) {
   for (const bool yes : {false, true}) {
     open(kSample);
@@ -316,10 +374,10 @@ TEST_F(WorkspaceViewModelTest, FeedbackStaysFor2200MsAfterTheLastMessage) {
   EXPECT_FALSE(vm().noteActionStatus().empty());
   scheduler_.advance(1ms);
   EXPECT_EQ(vm().noteActionStatus(), "");
-  EXPECT_EQ(scheduler_.activeTimers(), 0u);
+  EXPECT_EQ(scheduler_.activeTimers(), 1u) << "only the date timer";
 
   vm().copyNoteDraft();
-  EXPECT_EQ(scheduler_.activeTimers(), 1u);
+  EXPECT_EQ(scheduler_.activeTimers(), 2u);
   vm_.reset();
   EXPECT_EQ(scheduler_.activeTimers(), 0u);
 }
@@ -443,6 +501,48 @@ TEST_F(WorkspaceViewModelTest, DerivedValuesAreComputedOnlyWhenAnInputChanged) {
   EXPECT_EQ(readAll(), expected);
 }
 
+TEST_F(WorkspaceViewModelTest, TodayMovesAtUtcMidnightWhileTheWindowStaysOpen) {
+  constexpr std::int64_t kBeforeMidnight = 1765670370000;  // 2025-12-13T23:59:30Z
+  clock_.set(kBeforeMidnight);
+  open({.tasks = {{.id = "due", .title = "Due on the 13th", .dueDate = "2025-12-13"}}});
+  const auto todayCell = [&] {
+    for (const CalendarCell& cell : vm().calendarCells()) {
+      if (cell.isToday) return cell.dateIso;
+    }
+    return std::string("none");
+  };
+  EXPECT_EQ(vm().today(), "2025-12-13");
+  EXPECT_EQ(vm().stats().overdue, 0u);
+  EXPECT_EQ(todayCell(), "2025-12-13");
+
+  // Through the day the clock's checks change nothing.
+  clock_.advance(29'000);
+  scheduler_.advance(29s);
+  EXPECT_EQ(vm().takeChanges(), 0u);
+
+  clock_.advance(1'000);
+  scheduler_.advance(1s);
+  EXPECT_EQ(vm().takeChanges(), field::today);
+  EXPECT_EQ(vm().today(), "2025-12-14");
+  EXPECT_EQ(vm().stats().overdue, 1u);
+  EXPECT_EQ(todayCell(), "2025-12-14");
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-12-13") << "the selection stays where it was";
+  vm().openTaskModal();
+  vm().setTaskDraft(draftTitled("new"));
+  vm().saveTaskDraft();
+  EXPECT_EQ(vm().rawTasks().front().createdAt, "2025-12-14T00:00:00.000Z");
+  vm().goToTodayInCalendar();
+  EXPECT_EQ(vm().selectedCalendarDate(), "2025-12-14");
+
+  // A machine that slept through the next midnight learns the date within a minute of waking.
+  clock_.advance(36 * 3'600'000);
+  scheduler_.advance(60s);
+  EXPECT_EQ(vm().today(), "2025-12-15");
+
+  vm_.reset();
+  EXPECT_EQ(scheduler_.activeTimers(), 0u) << "the date timer stops with the view-model";
+}
+
 TEST_F(WorkspaceViewModelTest, CommandsThatChangeNothingMarkNothing) {
   open(kSample);
   vm().setView(ViewId::tasks);
@@ -459,6 +559,35 @@ TEST_F(WorkspaceViewModelTest, CommandsThatChangeNothingMarkNothing) {
   EXPECT_EQ(vm().takeChanges(), field::noteViewerDraft);
 }
 
+TEST_F(WorkspaceViewModelTest, StartingNeverReplacesAWorkspaceEntryItCouldNotRead) {
+  for (const char* text : {R"([{"title":"a list"}])", "{broken"}) {
+    open();
+    store_.entries[std::string(kWorkspaceEntry)] = text;
+    reopen();
+    vm().start();
+    EXPECT_EQ(store_.entries[std::string(kWorkspaceEntry)], text);
+    EXPECT_EQ(vm().aiStatus(), "");
+  }
+}
+
+TEST_F(WorkspaceViewModelTest, AStoreThatCannotBeOpenedIsNamedAndNeverWritten) {
+  open(kSample);
+  store_.unreachable = true;
+  reopen();
+  const auto entriesBefore = store_.entries;
+  vm().start();
+  const std::string message =
+      "The workspace at memory could not be opened. It is left as it is, and changes made in "
+      "this window will not be saved.";
+  vm().toggleLanguage();
+  EXPECT_EQ(vm().aiStatus(), message);
+  vm().openTaskModal();
+  vm().setTaskDraft(draftTitled("not saved"));
+  EXPECT_TRUE(vm().saveTaskDraft());
+  EXPECT_EQ(vm().aiStatus(), message);
+  EXPECT_EQ(store_.entries, entriesBefore);
+}
+
 TEST_F(WorkspaceViewModelTest, AFailedWriteKeepsTheChangeAndSaysSo) {
   open(kSample);
   store_.failWrites = true;
@@ -466,6 +595,7 @@ TEST_F(WorkspaceViewModelTest, AFailedWriteKeepsTheChangeAndSaysSo) {
   vm().setTaskDraft(draftTitled("kept"));
   EXPECT_TRUE(vm().saveTaskDraft());
   EXPECT_EQ(vm().rawTasks().front().title, "kept");
+  settle();
   EXPECT_EQ(vm().aiStatus(), vm().tt("storageWriteFailed"));
   store_.failWrites = false;
   vm().toggleTaskDone("t1", true);

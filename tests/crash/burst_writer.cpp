@@ -1,0 +1,104 @@
+// A workspace that adds one task after another as fast as the loop turns, on the real store and
+// the real scheduler, until it is killed. After each completed write of the workspace entry it
+// prints "written N", N being the number in the newest task's title "cN", so that whoever kills
+// it knows which changes the store must hold.
+#include <glib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "assistant/providers.hpp"
+#include "platform/glib_scheduler.hpp"
+#include "platform/icu_locale_services.hpp"
+#include "platform/memory_credential_store.hpp"
+#include "platform/sqlite_key_value_store.hpp"
+#include "platform/system_clock.hpp"
+#include "records/store_keys.hpp"
+#include "support/memory_downloads.hpp"
+#include "support/scripted_http_client.hpp"
+#include "support/silent_ui_effects.hpp"
+#include "workspace/workspace_view_model.hpp"
+
+namespace tessellon {
+namespace {
+
+// Reports each completed write of the workspace entry on standard output.
+class ReportingStore final : public KeyValueStore {
+ public:
+  explicit ReportingStore(std::unique_ptr<KeyValueStore> inner) : inner_(std::move(inner)) {}
+  std::optional<std::string> read(std::string_view key) override { return inner_->read(key); }
+  bool write(std::string_view key, std::string_view value) override {
+    const bool written = inner_->write(key, value);
+    constexpr std::string_view kNewest = R"("title":"c)";
+    const auto at = value.find(kNewest);
+    if (written && key == kWorkspaceEntry && at != std::string_view::npos) {
+      const auto number = value.substr(at + kNewest.size());
+      std::string line = "written ";
+      line.append(number.substr(0, number.find('"')));
+      line += '\n';
+      if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) std::_Exit(3);
+    }
+    return written;
+  }
+  bool remove(std::string_view key) override { return inner_->remove(key); }
+  bool readable() const override { return inner_->readable(); }
+  std::string location() const override { return inner_->location(); }
+  std::unique_ptr<KeyValueStore> connectAgain() const override {
+    return std::make_unique<ReportingStore>(inner_->connectAgain());
+  }
+
+ private:
+  std::unique_ptr<KeyValueStore> inner_;
+};
+
+struct Burst {
+  WorkspaceViewModel& vm;
+  int next = 1;
+  unsigned seed = 1;
+};
+
+// One to three changes per turn of the loop, so that some are written together.
+gboolean addTasks(gpointer data) {
+  auto* burst = static_cast<Burst*>(data);
+  const int count = 1 + static_cast<int>(rand_r(&burst->seed) % 3);
+  for (int i = 0; i < count; ++i) {
+    burst->vm.openTaskModal();
+    TaskDraft draft;
+    draft.title = std::to_string(burst->next++);
+    draft.title.insert(0, 1, 'c');
+    burst->vm.setTaskDraft(std::move(draft));
+    burst->vm.saveTaskDraft();
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+}  // namespace tessellon
+
+int main(int argc, char** argv) {
+  using namespace tessellon;
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: burst_writer STORE-FILE SEED\n");
+    return 2;
+  }
+  ReportingStore store(std::make_unique<SqliteKeyValueStore>(argv[1]));
+  MemoryCredentialStore credentials;
+  SystemClock clock;
+  SystemRandom random;
+  GlibScheduler scheduler;
+  IcuLocaleServices locale;
+  testing::ScriptedHttpClient http;
+  testing::MemoryDownloads downloads;
+  ProviderEndpoints endpoints;
+  testing::SilentUiEffects effects;
+  WorkspaceViewModel vm(WorkspacePorts{
+      {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints}, effects});
+  vm.start();
+  Burst burst{vm, 1, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10))};
+  g_idle_add(addTasks, &burst);
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_main_loop_run(loop);  // until killed
+  return 0;
+}

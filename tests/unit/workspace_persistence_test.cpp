@@ -1,0 +1,212 @@
+#include "workspace/workspace_persistence.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "assistant/providers.hpp"
+#include "platform/glib_scheduler.hpp"
+#include "platform/icu_locale_services.hpp"
+#include "platform/sqlite_key_value_store.hpp"
+#include "records/store_keys.hpp"
+#include "support/fake_credential_store.hpp"
+#include "support/fixed_clock.hpp"
+#include "support/main_loop.hpp"
+#include "support/memory_downloads.hpp"
+#include "support/memory_key_value_store.hpp"
+#include "support/record_printers.hpp"
+#include "support/scripted_http_client.hpp"
+
+namespace tessellon {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Turns of the loop on demand; background work waits until the test lets it run, so a write can
+// be held in flight.
+class HeldScheduler final : public Scheduler {
+ public:
+  void post(std::function<void()> task) override { posted.push_back(std::move(task)); }
+  TimerId startOneShot(std::chrono::milliseconds, std::function<void()>) override { return 0; }
+  TimerId startRepeating(std::chrono::milliseconds, std::function<void()>) override { return 0; }
+  void cancel(TimerId) override {}
+  void runInBackground(std::function<std::function<void()>()> work) override {
+    held.push_back(std::move(work));
+  }
+
+  void turn() {
+    for (auto& task : std::exchange(posted, {})) task();
+  }
+  // Runs the oldest held work and, on a later turn, its continuation.
+  void finishOldestWrite() {
+    auto work = std::move(held.front());
+    held.erase(held.begin());
+    post(work());
+    turn();
+  }
+
+  std::vector<std::function<void()>> posted;
+  std::vector<std::function<std::function<void()>()>> held;
+};
+
+// The ports the store's side never uses.
+struct UnusedPorts {
+  IcuLocaleServices locale;
+  testing::ScriptedHttpClient http;
+  testing::MemoryDownloads downloads;
+  ProviderEndpoints endpoints;
+};
+
+WorkspaceData withTasks(std::initializer_list<const char*> titles) {
+  WorkspaceData data;
+  for (const char* title : titles) {
+    data.tasks.push_back({.id = title, .title = title, .createdAt = "c", .updatedAt = "u"});
+  }
+  return data;
+}
+
+class WorkspacePersistenceTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<WorkspacePersistence> open() {
+    auto persistence = std::make_unique<WorkspacePersistence>(
+        OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
+                     unused.downloads, unused.endpoints},
+        [this] { ++failures; });
+    persistence->load();
+    writesBefore = store.writes;
+    return persistence;
+  }
+  WorkspaceData stored() { return loadWorkspace(store, clock, random).data; }
+  int writes() const { return store.writes - writesBefore; }
+
+  testing::MemoryKeyValueStore store;
+  testing::FakeCredentialStore credentials;
+  testing::FixedClock clock{1'765'627'629'000};
+  testing::FixedRandom random;
+  HeldScheduler scheduler;
+  UnusedPorts unused;
+  int failures = 0;
+  int writesBefore = 0;
+};
+
+TEST_F(WorkspacePersistenceTest, WritesOncePerTurnTheLatestStateAfterTheCommand) {
+  auto persistence = open();
+  WorkspaceData data = withTasks({"a"});
+  persistence->saveWorkspace(data);
+  data = withTasks({"a", "b"});
+  persistence->saveWorkspace(data);
+  EXPECT_EQ(writes(), 0) << "nothing is written while the command runs";
+  scheduler.turn();
+  ASSERT_EQ(scheduler.held.size(), 1u);
+  data = withTasks({"changed after the text was taken"});
+  scheduler.finishOldestWrite();
+  EXPECT_EQ(writes(), 1);
+  EXPECT_EQ(stored(), withTasks({"a", "b"}));
+  EXPECT_EQ(failures, 0);
+}
+
+TEST_F(WorkspacePersistenceTest, ChangesDuringAWriteFollowItAsOneWriteOfTheLatestState) {
+  auto persistence = open();
+  WorkspaceData data = withTasks({"1"});
+  persistence->saveWorkspace(data);
+  scheduler.turn();
+  for (const char* title : {"2", "3", "4"}) {
+    data = withTasks({title});
+    persistence->saveWorkspace(data);
+    scheduler.turn();
+  }
+  EXPECT_EQ(scheduler.held.size(), 1u) << "one write at a time";
+  scheduler.finishOldestWrite();
+  EXPECT_EQ(stored(), withTasks({"1"}));
+  ASSERT_EQ(scheduler.held.size(), 1u);
+  scheduler.finishOldestWrite();
+  EXPECT_EQ(stored(), withTasks({"4"}));
+  EXPECT_EQ(writes(), 2);
+  EXPECT_TRUE(scheduler.held.empty() && scheduler.posted.empty());
+}
+
+TEST_F(WorkspacePersistenceTest, AFailedWriteIsReportedAndTheNextChangeWritesAgain) {
+  auto persistence = open();
+  WorkspaceData data = withTasks({"lost for now"});
+  store.failWrites = true;
+  persistence->saveWorkspace(data);
+  scheduler.turn();
+  scheduler.finishOldestWrite();
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(persistence->failureMessage("en"),
+            "Could not save your changes. They are kept in this window until the next successful "
+            "save.");
+  store.failWrites = false;
+  persistence->saveWorkspace(data);
+  scheduler.turn();
+  scheduler.finishOldestWrite();
+  EXPECT_EQ(stored(), data);
+}
+
+TEST_F(WorkspacePersistenceTest, GoingAwayWritesWhatIsPendingAndWithdrawsWhatNeverBegan) {
+  {
+    auto persistence = open();
+    WorkspaceData data = withTasks({"posted only"});
+    persistence->saveWorkspace(data);
+    persistence.reset();
+    EXPECT_EQ(stored(), data);
+  }
+  {
+    auto persistence = open();
+    WorkspaceData data = withTasks({"held"});
+    persistence->saveWorkspace(data);
+    scheduler.turn();
+    data = withTasks({"newer"});
+    persistence->saveWorkspace(data);
+    persistence.reset();
+    EXPECT_EQ(stored(), data);
+    EXPECT_EQ(writes(), 1);
+    // The withdrawn write, run late, writes nothing.
+    scheduler.held.front()();
+    EXPECT_EQ(writes(), 1);
+  }
+}
+
+// The real thing: a write running on a worker thread when the window closes is waited for.
+TEST(WorkspacePersistenceOnSqlite, GoingAwayWaitsForTheWriteOnTheWorker) {
+  testing::MainContextOwner context;
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("tessellon-persistence-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  WorkspaceData data;
+  for (int i = 0; i < 20'000; ++i) {
+    data.tasks.push_back({.id = std::to_string(i),
+                          .title = std::string(200, 'x'),
+                          .createdAt = "c",
+                          .updatedAt = "u"});
+  }
+  {
+    SqliteKeyValueStore store(folder / "workspace.sqlite3");
+    testing::FakeCredentialStore credentials;
+    testing::FixedClock clock{1'765'627'629'000};
+    testing::FixedRandom random;
+    GlibScheduler scheduler;
+    UnusedPorts unused;
+    std::atomic<int> failures = 0;
+    auto persistence = std::make_unique<WorkspacePersistence>(
+        OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
+                     unused.downloads, unused.endpoints},
+        [&] { ++failures; });
+    persistence->load();
+    persistence->saveWorkspace(data);
+    // One turn: the text is handed to the worker, which is still writing when we go away.
+    g_main_context_iteration(nullptr, FALSE);
+    persistence.reset();
+    EXPECT_EQ(failures, 0);
+    // Read on a connection of its own while the scheduler, which would also wait, is still here.
+    SqliteKeyValueStore reopened(folder / "workspace.sqlite3");
+    EXPECT_EQ(loadWorkspace(reopened, clock, random).data, data);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tessellon
