@@ -131,8 +131,11 @@ async function main() {
 
     console.error("tables measured");
     // The calendar, on the month holding the day with 300 tasks.
+    console.error("to the calendar");
     await page.evaluate(navButton(2));
+    console.error("clicked");
     await page.locator("#calendar-table td.calendar-cell").first().waitFor();
+    console.error("calendar shown");
     const monthLabel = "document.getElementById('calendar-month-label').textContent";
     const monthChanges = [];
     const daySelections = [];

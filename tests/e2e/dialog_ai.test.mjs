@@ -52,7 +52,8 @@ test("AI buttons wait while the assistant is busy, and a long AI title is shown 
   await fill.click();
   const request = await provider.next();
   assert.match(request.body.messages.at(-1).content, /Review the quarter by Friday/);
-  assert.equal(await fill.isDisabled(), true);
+  // The request may reach the provider before the busy state reaches the page.
+  await fill.and(page.locator(":disabled")).waitFor();
   // Save, the fields and the close button stay usable.
   await page.fill("#task-tag", "typed while busy");
   assert.equal(await page.locator('[data-region="task-editor"] .btn-primary').isDisabled(), false);
@@ -95,7 +96,7 @@ test("AI buttons wait while the assistant is busy, and a long AI title is shown 
   await page.fill("#note-content", "We agreed to ship on Friday.");
   await summary.click();
   const summaryRequest = await provider.next();
-  assert.equal(await summary.isDisabled(), true);
+  await summary.and(page.locator(":disabled")).waitFor();
   assert.equal(await page.locator('[data-region="note-editor"] button', { hasText: "Copy Note" }).isDisabled(), false);
   summaryRequest.answer(JSON.stringify({ title: kLongTitle, tag: "release" }));
   await page.locator("#note-tag[value=release]").waitFor();
