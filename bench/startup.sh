@@ -4,6 +4,8 @@
 # Start-up: from exec to the first update applied in the page, against the same host showing an
 # empty page, alternating the two in one run; prints both medians and their ratio.
 # Memory: PSS of the program and its web processes summed, once idle.
+# With WORKSPACE_STORE=FILE (a store file, such as one bench/seed_store.mjs writes) the memory is
+# measured with that workspace shown; RUNS 0 skips the start-up part.
 set -euo pipefail
 build=$(realpath "${1:-build/bench}")
 runs=${2:-7}
@@ -37,14 +39,16 @@ startup_ms() {
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 : >"$work/app"; : >"$work/empty"
-for _ in $(seq "$runs"); do
-  startup_ms empty >>"$work/empty"
-  startup_ms app >>"$work/app"
-done
-app=$(median <"$work/app"); empty=$(median <"$work/empty")
-echo "start-up, median of $runs: program ${app} ms, empty page ${empty} ms, ratio $(awk "BEGIN {printf \"%.2f\", $app / $empty}")"
-echo "  program runs: $(tr '\n' ' ' <"$work/app")"
-echo "  empty runs:   $(tr '\n' ' ' <"$work/empty")"
+if [ "$runs" -gt 0 ]; then
+  for _ in $(seq "$runs"); do
+    startup_ms empty >>"$work/empty"
+    startup_ms app >>"$work/app"
+  done
+  app=$(median <"$work/app"); empty=$(median <"$work/empty")
+  echo "start-up, median of $runs: program ${app} ms, empty page ${empty} ms, ratio $(awk "BEGIN {printf \"%.2f\", $app / $empty}")"
+  echo "  program runs: $(tr '\n' ' ' <"$work/app")"
+  echo "  empty runs:   $(tr '\n' ' ' <"$work/empty")"
+fi
 
 pss_tree_kib() {
   local total=0 pid
@@ -56,6 +60,10 @@ pss_tree_kib() {
 descendants() { echo "$1"; for child in $(pgrep -P "$1"); do descendants "$child"; done; }
 
 fresh_home
+if [ -n "${WORKSPACE_STORE:-}" ]; then
+  mkdir -p "$XDG_DATA_HOME/net.palandrix.Tessellon"
+  cp "$WORKSPACE_STORE" "$XDG_DATA_HOME/net.palandrix.Tessellon/workspace.sqlite3"
+fi
 setsid dbus-run-session -- "$build/tessellon" 2>/dev/null &
 session_pid=$!
 timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' >/dev/null
