@@ -25,7 +25,8 @@ async function timeInPage(page, act, done, arg) {
       const action = new Function("arg", act);
       const finished = new Function("arg", done);
       const start = performance.now();
-      await new Promise((resolve) => {
+      await new Promise((resolve, reject) => {
+        setTimeout(() => reject(new Error(`not done after 10 s: ${done}`)), 10000);
         const check = () => {
           if (!finished(arg)) return false;
           observer.disconnect();
@@ -129,13 +130,9 @@ async function main() {
       await page.locator("#task-title").waitFor({ state: "detached" });
     }
 
-    console.error("tables measured");
     // The calendar, on the month holding the day with 300 tasks.
-    console.error("to the calendar");
     await page.evaluate(navButton(2));
-    console.error("clicked");
     await page.locator("#calendar-table td.calendar-cell").first().waitFor();
-    console.error("calendar shown");
     const monthLabel = "document.getElementById('calendar-month-label').textContent";
     const monthChanges = [];
     const daySelections = [];
@@ -168,16 +165,16 @@ async function main() {
       );
     }
     await page.locator(`#calendar-table td[data-args*="${kBusyDay}"] .calendar-day-row`).click();
-    await page.locator("#calendar-day-tasks li").first().waitFor();
+    await page.locator("#calendar-day-tasks li.calendar-detail-item").first().waitFor();
     for (let run = 0; run < runs; run += 1) {
       dayTicks.push(
         await timeInPage(
           page,
-          `const item = document.querySelectorAll('#calendar-day-tasks li')[arg];
-           window.__item = item.dataset.key; window.__itemDone = item.classList.contains('is-done');
-           item.querySelector('.calendar-detail-actions button').click();`,
-          `const item = document.querySelector('#calendar-day-tasks li[data-key="' + window.__item + '"]');
-           return !!item && item.classList.contains('is-done') !== window.__itemDone;`,
+          `const items = document.querySelectorAll('#calendar-day-tasks li.calendar-detail-item');
+           window.__summary = document.querySelector('.calendar-summary-bar').textContent;
+           items[arg % items.length].querySelector('.calendar-detail-actions button').click();`,
+          // The item may move out of the part of the list in the document: the counts tell.
+          `return document.querySelector('.calendar-summary-bar').textContent !== window.__summary;`,
           run * 5,
         ),
       );

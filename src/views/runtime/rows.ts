@@ -74,15 +74,18 @@ function redraw(row: Element, html: string): Element | null {
   return drawn;
 }
 
+// A spacer is an element of the rows' own kind: a table row spanning every column, or a list item.
 function spacer(list: KeyedList): HTMLElement {
-  const row = document.createElement("tr");
-  row.className = "rows-spacer";
-  row.setAttribute("aria-hidden", "true");
-  const cell = document.createElement("td");
-  const table = list.container.closest("table");
-  cell.colSpan = table?.querySelector("tr")?.children.length ?? 1;
-  row.append(cell);
-  return row;
+  const inTable = list.container instanceof HTMLTableSectionElement;
+  const element = document.createElement(inTable ? "tr" : "li");
+  element.className = "rows-spacer";
+  element.setAttribute("aria-hidden", "true");
+  if (inTable) {
+    const cell = document.createElement("td");
+    cell.colSpan = list.container.closest("table")?.querySelector("tr")?.children.length ?? 1;
+    element.append(cell);
+  }
+  return element;
 }
 
 // The element whose scrolling shows more of the list.
@@ -109,10 +112,10 @@ function windowOf(list: KeyedList, count: number): [number, number] {
 }
 
 function setSpacerHeight(element: HTMLElement, rows: number, rowHeight: number): void {
-  const cell = element.firstElementChild as HTMLElement;
-  cell.style.height = `${rows * rowHeight}px`;
-  cell.style.padding = "0";
-  cell.style.border = "0";
+  const box = (element.firstElementChild as HTMLElement | null) ?? element;
+  box.style.height = `${rows * rowHeight}px`;
+  box.style.padding = "0";
+  box.style.border = "0";
   element.hidden = rows === 0;
 }
 
