@@ -1,7 +1,7 @@
 // A generated workspace for benchmarks: 10,000 tasks with due dates over two years (one day
 // holding 300) and 2,000 notes, written straight into a data folder's store.
 import { execFileSync } from "node:child_process";
-import { mkdir, writeFile } from "node:fs/promises";
+import { mkdir, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
 
 const kPriorities = ["High", "Medium", "Low"];
@@ -56,4 +56,5 @@ export async function writeWorkspaceStore(dataDir, workspace) {
       `INSERT OR REPLACE INTO kv VALUES('tallyforge_state_v2', '${value}');\n`,
   );
   execFileSync("sqlite3", [path.join(dataDir, "workspace.sqlite3"), `.read ${sqlFile}`]);
+  await rm(sqlFile);
 }
