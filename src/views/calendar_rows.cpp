@@ -140,12 +140,7 @@ Html dayTask(const ViewContext& context, const Task& task, std::string_view key)
       .element("button",
                {{"type", "button"}, {"class", "btn btn-soft"}, {"data-on-click", "openTaskModal"}},
                vm.tt("taskEditShort"))
-      .element("button",
-               {{"type", "button"},
-                {"class", "btn btn-soft"},
-                {"data-on-click", "runAINextStep"},
-                {"data-disabled-while", "aiBusy"}},
-               vm.tt("aiNextShort"))
+      .append(nextStepButton(vm))
       .close("div")
       .close("li");
   return html;

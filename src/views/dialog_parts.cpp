@@ -14,7 +14,7 @@ Html label(std::string_view forId, const std::string& text) {
   return html;
 }
 
-struct TextFieldSpec {
+struct TextFieldShape {
   std::string_view id;
   std::string label;
   FieldBinding binding;
@@ -24,17 +24,17 @@ struct TextFieldSpec {
   bool required = false;
 };
 
-Html textField(const TextFieldSpec& spec) {
-  const std::string args = fieldArgs(spec.binding.field);
-  Html html = label(spec.id, spec.label);
-  html.empty("input", {{"id", spec.id},
+Html textField(const TextFieldShape& shape) {
+  const std::string args = fieldArgs(shape.binding.field);
+  Html html = label(shape.id, shape.label);
+  html.empty("input", {{"id", shape.id},
                        {"type", "text"},
                        {"autocomplete", "off"},
-                       {"maxlength", spec.maxLength, !spec.maxLength.empty()},
-                       {"placeholder", spec.placeholder, !spec.placeholder.empty()},
-                       Attr::boolean("required", spec.required),
-                       {"value", spec.value},
-                       {"data-on-input", spec.binding.command},
+                       {"maxlength", shape.maxLength, !shape.maxLength.empty()},
+                       {"placeholder", shape.placeholder, !shape.placeholder.empty()},
+                       Attr::boolean("required", shape.required),
+                       {"value", shape.value},
+                       {"data-on-input", shape.binding.command},
                        {"data-args", args}});
   return html;
 }
@@ -74,22 +74,22 @@ Html openDialog(const DialogFrame& frame, const Html& body) {
   return html;
 }
 
-Html titleAndTagFields(const TitleAndTagSpec& spec) {
-  const std::string titleId = std::string(spec.idPrefix) + "-title";
-  const std::string tagId = std::string(spec.idPrefix) + "-tag";
+Html titleAndTagFields(const TitleAndTagShape& shape) {
+  const std::string titleId = std::string(shape.idPrefix) + "-title";
+  const std::string tagId = std::string(shape.idPrefix) + "-tag";
   Html html;
   html.append(textField({.id = titleId,
-                         .label = spec.titleLabel,
-                         .binding = {spec.command, "title"},
-                         .value = spec.title,
+                         .label = shape.titleLabel,
+                         .binding = {shape.command, "title"},
+                         .value = shape.title,
                          .maxLength = "120",
-                         .required = spec.titleRequired}))
+                         .required = shape.titleRequired}))
       .append(textField({.id = tagId,
-                         .label = spec.tagLabel,
-                         .binding = {spec.command, "tag"},
-                         .value = spec.tag,
+                         .label = shape.tagLabel,
+                         .binding = {shape.command, "tag"},
+                         .value = shape.tag,
                          .maxLength = "80",
-                         .placeholder = spec.tagPlaceholder}));
+                         .placeholder = shape.tagPlaceholder}));
   return html;
 }
 
@@ -139,15 +139,15 @@ Html feedbackLine(std::string_view text) {
   return html;
 }
 
-Html button(const ButtonSpec& spec) {
+Html button(const ButtonShape& shape) {
   Html html;
   html.element("button",
                {{"type", "button"},
-                {"class", spec.classes},
-                {"data-on-click", spec.onClick},
-                {"data-args", spec.args, !spec.args.empty()},
-                Attr::boolean("disabled", spec.disabled)},
-               spec.text);
+                {"class", shape.classes},
+                {"data-on-click", shape.onClick},
+                {"data-args", shape.args, !shape.args.empty()},
+                Attr::boolean("disabled", shape.disabled)},
+               shape.text);
   return html;
 }
 

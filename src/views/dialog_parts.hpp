@@ -34,7 +34,7 @@ struct FieldBinding {
 
 // The title and tag fields every record dialog starts with: ids PREFIX-title and PREFIX-tag, and
 // the limits of 120 and 80 UTF-16 units, which stop typing but keep a longer value whole.
-struct TitleAndTagSpec {
+struct TitleAndTagShape {
   std::string_view idPrefix;
   std::string_view command;
   std::string_view title;
@@ -44,7 +44,7 @@ struct TitleAndTagSpec {
   std::string tagPlaceholder = {};
   bool titleRequired = false;
 };
-Html titleAndTagFields(const TitleAndTagSpec& spec);
+Html titleAndTagFields(const TitleAndTagShape& shape);
 
 Html textArea(std::string_view id, const std::string& label, FieldBinding binding,
               std::string_view value, std::string_view rows);
@@ -61,13 +61,13 @@ Html selectField(std::string_view id, const std::string& label, FieldBinding bin
 // The note dialogs' short feedback line; nothing while the text is empty.
 Html feedbackLine(std::string_view text);
 
-struct ButtonSpec {
+struct ButtonShape {
   std::string_view classes;
   std::string text;
   std::string_view onClick;
   std::string_view args = {};  // JSON text, empty for none
   bool disabled = false;
 };
-Html button(const ButtonSpec& spec);
+Html button(const ButtonShape& shape);
 
 }  // namespace tessellon

@@ -29,6 +29,17 @@ std::string shownOrPlaceholder(const WorkspaceViewModel& vm, std::string_view te
   return text.empty() ? vm.tt("empty") : std::string(text);
 }
 
+Html nextStepButton(const WorkspaceViewModel& vm) {
+  Html html;
+  html.element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft"},
+                {"data-on-click", "runAINextStep"},
+                {"data-disabled-while", "aiBusy"}},
+               vm.tt("aiNextShort"));
+  return html;
+}
+
 std::string rowArgs(std::string_view id) { return dumpCompact(Json{{"id", id}}); }
 
 }  // namespace tessellon

@@ -29,6 +29,10 @@ Html renderTablePane(const ViewContext& context, const TablePane& pane, bool emp
 // The text, or the placeholder for a blank one.
 std::string shownOrPlaceholder(const WorkspaceViewModel& vm, std::string_view text);
 
+// A row's button that asks the assistant for the task's next step; it waits while the assistant
+// is busy, by the page-wide flag, so that a busy change sends no rows.
+Html nextStepButton(const WorkspaceViewModel& vm);
+
 // A row's data-args: the record's id, for every control inside the row.
 std::string rowArgs(std::string_view id);
 

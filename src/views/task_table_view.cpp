@@ -54,12 +54,7 @@ Html renderTaskRow(const ViewContext& context, const Task& task, std::string_vie
       .element("button",
                {{"type", "button"}, {"class", "btn btn-danger"}, {"data-on-click", "deleteTask"}},
                vm.tt("taskDeleteShort"))
-      .element("button",
-               {{"type", "button"},
-                {"class", "btn btn-soft"},
-                {"data-on-click", "runAINextStep"},
-                {"data-disabled-while", "aiBusy"}},
-               vm.tt("aiNextShort"))
+      .append(nextStepButton(vm))
       .close("div")
       .close("td")
       .close("tr");
