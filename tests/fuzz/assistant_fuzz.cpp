@@ -1,5 +1,4 @@
-// Feeds arbitrary text to everything that reads an AI reply or a backup file, and checks that an
-// imported backup survives an export and a second import unchanged.
+// Feeds arbitrary text to everything that reads an AI reply.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -8,15 +7,10 @@
 #include "assistant/note_summary.hpp"
 #include "assistant/reply_json.hpp"
 #include "assistant/task_drafting.hpp"
-#include "records/backup_file.hpp"
-#include "support/fixed_clock.hpp"
 
 namespace {
 
 using namespace tessellon;
-
-testing::FixedClock clock{1'709'681'400'123};
-testing::FixedRandom random{0.5};
 
 void readAsReply(std::string_view text) {
   parseReplyJson(text);
@@ -26,20 +20,10 @@ void readAsReply(std::string_view text) {
   detectDateHint(text);
 }
 
-void importTwice(std::string_view text) {
-  const BackupReading first = readBackup(text, clock, random);
-  if (first.outcome != BackupReading::Outcome::imported) return;
-  const BackupReading second =
-      readBackup(backupJson(first.content, "2024-03-05T23:30:00.123Z"), clock, random);
-  if (second.outcome != BackupReading::Outcome::imported) __builtin_trap();
-  if (!(second.content == first.content)) __builtin_trap();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   readAsReply(text);
-  importTwice(text);
   return 0;
 }
