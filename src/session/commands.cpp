@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/iso_date.hpp"
+#include "records/record_fields.hpp"
 #include "records/priority_status.hpp"
 #include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -25,36 +26,21 @@ struct Arg {
   Kind kind = Kind::text;
 };
 
-template <typename Record>
-using TextMember = std::pair<const char*, std::string Record::*>;
-
-constexpr std::array<TextMember<TaskDraft>, 6> kTaskDraftMembers{{
-    {"title", &TaskDraft::title},
-    {"tag", &TaskDraft::tag},
-    {"priority", &TaskDraft::priority},
-    {"status", &TaskDraft::status},
-    {"dueDate", &TaskDraft::dueDate},
-    {"description", &TaskDraft::description},
-}};
-constexpr std::array<TextMember<NoteDraft>, 3> kNoteDraftMembers{{
-    {"title", &NoteDraft::title},
-    {"tag", &NoteDraft::tag},
-    {"content", &NoteDraft::content},
-}};
-constexpr std::array<TextMember<TaskFilters>, 6> kFilterMembers{{
+constexpr TextField<TaskFilters> kFilterFields[] = {
     {"taskPriority", &TaskFilters::taskPriority},
     {"taskStatus", &TaskFilters::taskStatus},
     {"taskStartDate", &TaskFilters::taskStartDate},
     {"taskEndDate", &TaskFilters::taskEndDate},
     {"taskTag", &TaskFilters::taskTag},
     {"noteTag", &TaskFilters::noteTag},
-}};
+};
 
-template <typename Record, std::size_t N>
-bool hasTextMembers(const Json& value, const std::array<TextMember<Record>, N>& members) {
-  if (!value.is_object() || value.size() != N) return false;
-  for (const auto& [name, member] : members) {
-    auto found = value.find(name);
+// An object of exactly these fields, each a text.
+template <typename Field, std::size_t count>
+bool hasTextMembers(const Json& value, const Field (&fields)[count]) {
+  if (!value.is_object() || value.size() != count) return false;
+  for (const Field& field : fields) {
+    auto found = value.find(field.name);
     if (found == value.end() || !found->is_string()) return false;
   }
   return true;
@@ -69,11 +55,11 @@ bool fits(const Json& value, Kind kind) {
     case Kind::integer:
       return value.is_number_integer();
     case Kind::taskDraft:
-      return hasTextMembers(value, kTaskDraftMembers);
+      return hasTextMembers(value, kTaskDraftFields);
     case Kind::noteDraft:
-      return hasTextMembers(value, kNoteDraftMembers);
+      return hasTextMembers(value, kNoteDraftFields);
     case Kind::filters:
-      return hasTextMembers(value, kFilterMembers);
+      return hasTextMembers(value, kFilterFields);
   }
   return false;
 }
@@ -93,21 +79,21 @@ const std::string& text(const Json& args, const char* name) {
 
 bool flag(const Json& args, const char* name) { return args[name].get<bool>(); }
 
-template <typename Record, std::size_t N>
-Record recordFrom(const Json& value, const std::array<TextMember<Record>, N>& members) {
-  Record record;
-  for (const auto& [name, member] : members)
-    record.*member = value[name].template get<std::string>();
+template <typename Field, std::size_t count>
+typename Field::Owner recordFrom(const Json& value, const Field (&fields)[count]) {
+  typename Field::Owner record;
+  for (const Field& field : fields)
+    record.*field.member = value[field.name].template get<std::string>();
   return record;
 }
 
 // The current record with the member named by args "field" set to args "value".
-template <typename Record, std::size_t N>
-std::optional<Record> withField(Record record, const Json& args,
-                                const std::array<TextMember<Record>, N>& members) {
-  for (const auto& [name, member] : members) {
-    if (text(args, "field") != name) continue;
-    record.*member = text(args, "value");
+template <typename Field, std::size_t count>
+std::optional<typename Field::Owner> withField(typename Field::Owner record, const Json& args,
+                                               const Field (&fields)[count]) {
+  for (const Field& field : fields) {
+    if (text(args, "field") != field.name) continue;
+    record.*field.member = text(args, "value");
     return record;
   }
   return std::nullopt;
@@ -176,7 +162,7 @@ const std::array kCommands{
             {{"filters", Kind::filters}},
             false,
             [](WorkspaceViewModel& vm, const Json& args) {
-              TaskFilters filters = recordFrom(args["filters"], kFilterMembers);
+              TaskFilters filters = recordFrom(args["filters"], kFilterFields);
               if (!isValidFilters(filters)) return false;
               vm.setFilters(std::move(filters));
               return true;
@@ -229,26 +215,26 @@ const std::array kCommands{
             {{"draft", Kind::taskDraft}},
             false,
             [](WorkspaceViewModel& vm, const Json& args) {
-              return setTaskDraft(vm, recordFrom(args["draft"], kTaskDraftMembers));
+              return setTaskDraft(vm, recordFrom(args["draft"], kTaskDraftFields));
             }},
     Command{"setTaskDraft",
             {{"field"}, {"value"}},
             false,
             [](WorkspaceViewModel& vm, const Json& args) {
-              return setTaskDraft(vm, withField(vm.taskDraft(), args, kTaskDraftMembers));
+              return setTaskDraft(vm, withField(vm.taskDraft(), args, kTaskDraftFields));
             }},
     Command{"setNoteDraft",
             {{"draft", Kind::noteDraft}},
             false,
             [](WorkspaceViewModel& vm, const Json& args) {
-              vm.setNoteDraft(recordFrom(args["draft"], kNoteDraftMembers));
+              vm.setNoteDraft(recordFrom(args["draft"], kNoteDraftFields));
               return true;
             }},
     Command{"setNoteDraft",
             {{"field"}, {"value"}},
             false,
             [](WorkspaceViewModel& vm, const Json& args) {
-              auto draft = withField(vm.noteDraft(), args, kNoteDraftMembers);
+              auto draft = withField(vm.noteDraft(), args, kNoteDraftFields);
               if (draft) vm.setNoteDraft(std::move(*draft));
               return draft.has_value();
             }},
@@ -256,14 +242,14 @@ const std::array kCommands{
             {{"draft", Kind::noteDraft}},
             false,
             [](WorkspaceViewModel& vm, const Json& args) {
-              vm.setNoteViewerDraft(recordFrom(args["draft"], kNoteDraftMembers));
+              vm.setNoteViewerDraft(recordFrom(args["draft"], kNoteDraftFields));
               return true;
             }},
     Command{"setNoteViewerDraft",
             {{"field"}, {"value"}},
             false,
             [](WorkspaceViewModel& vm, const Json& args) {
-              auto draft = withField(vm.noteViewerDraft(), args, kNoteDraftMembers);
+              auto draft = withField(vm.noteViewerDraft(), args, kNoteDraftFields);
               if (draft) vm.setNoteViewerDraft(std::move(*draft));
               return draft.has_value();
             }},
@@ -460,7 +446,7 @@ const std::array kViewCommands{
     ViewCommand{"setPendingFilter",
                 {{"field"}, {"value"}},
                 [](WorkspaceViewModel&, ShellState& shell, const Json& args) {
-                  auto pending = withField(shell.pendingFilters, args, kFilterMembers);
+                  auto pending = withField(shell.pendingFilters, args, kFilterFields);
                   if (!pending || !isValidFilters(*pending)) return false;
                   shell.pendingFilters = std::move(*pending);
                   return true;

@@ -55,7 +55,7 @@ struct DerivedComputations {
 // All state of the running workspace and every command the views invoke. Knows nothing of how it
 // is drawn; a view reads its fields and is redrawn when one of them changed (takeChanges).
 // Derived values are computed when first read after one of their inputs changed.
-class WorkspaceViewModel : private AiReporter {
+class WorkspaceViewModel final : private AiReporter {
  public:
   // Loads the workspace, then the settings.
   explicit WorkspaceViewModel(WorkspacePorts ports);

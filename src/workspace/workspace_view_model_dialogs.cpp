@@ -6,6 +6,7 @@
 #include "platform/ui_effects.hpp"
 #include "records/identifiers.hpp"
 #include "records/iso_date.hpp"
+#include "records/record_fields.hpp"
 #include "records/trim.hpp"
 #include "workspace/note_copy_text.hpp"
 #include "workspace/records_by_id.hpp"
@@ -16,17 +17,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kFeedbackDuration{2200};
 
-TaskDraft draftOf(const Task& task) {
-  return {task.title, task.tag, task.priority, task.status, task.dueDate, task.description};
-}
-
-NoteDraft draftOf(const Note& note) { return {note.title, note.tag, note.content}; }
-
 // The note's texts as saved: trimmed, stamped with the instant.
 void applyDraft(Note& note, const NoteDraft& draft, const std::string& instant) {
-  note.title = trimText(draft.title);
-  note.tag = trimText(draft.tag);
-  note.content = trimText(draft.content);
+  for (const auto& field : kNoteDraftFields) note.*field.edits = trimText(draft.*field.member);
   note.updatedAt = instant;
 }
 
