@@ -12,10 +12,13 @@ namespace tessellon {
 namespace {
 
 // WAL with full sync: every committed write survives a crash or power loss, readers in other
-// processes never see half a transaction, and a writer waits for another process's write.
+// processes never see half a transaction, and a writer waits for another process's write. Entries
+// are read and written whole, once each, so a page cache would only hold memory: 512 KiB is enough
+// for the table's inner pages.
 constexpr const char* kSetup =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=FULL;"
+    "PRAGMA cache_size=-512;"
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 constexpr int kBusyTimeoutMs = 10000;
 

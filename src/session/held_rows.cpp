@@ -72,13 +72,13 @@ std::optional<Json> HeldRows::update(std::string_view list, const RowSet& rows, 
   for (std::size_t row = keys.size(); row-- > 0;) {
     const std::string& key = keys[row];
     auto shown = shown_.find(key);
-    const bool drawn =
-        redrawAll || shown == shown_.end() || !rows.drawsAs(row, shown->second);
+    const std::uint64_t fingerprint = rows.fingerprint(row);
+    const bool drawn = redrawAll || shown == shown_.end() || shown->second != fingerprint;
     if (!drawn && inPlace[row]) continue;
     Json put{{"key", key}};
     if (drawn) {
       put["html"] = rows.render(row, key).str();
-      shown_[key] = rows.snapshot(row);
+      shown_[key] = fingerprint;
     }
     if (!inPlace[row]) put["before"] = row + 1 < keys.size() ? Json(keys[row + 1]) : Json(nullptr);
     puts.push_back(std::move(put));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <any>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,7 +29,7 @@ class HeldRows {
 
  private:
   std::vector<std::string> keys_;
-  std::unordered_map<std::string, std::any> shown_;
+  std::unordered_map<std::string, std::uint64_t> shown_;
 };
 
 }  // namespace tessellon

@@ -1,4 +1,6 @@
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -102,10 +104,8 @@ class WeekRows final : public RowSet {
 
   std::size_t size() const override { return weeks_.size(); }
   std::string_view id(std::size_t row) const override { return weeks_[row].first; }
-  std::any snapshot(std::size_t row) const override { return weeks_[row].second.str(); }
-  bool drawsAs(std::size_t row, const std::any& shown) const override {
-    const auto* cells = std::any_cast<std::string>(&shown);
-    return cells != nullptr && *cells == weeks_[row].second.str();
+  std::uint64_t fingerprint(std::size_t row) const override {
+    return std::hash<std::string_view>{}(weeks_[row].second.str());
   }
   Html render(std::size_t row, std::string_view key) const override {
     Html html;

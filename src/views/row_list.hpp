@@ -1,12 +1,13 @@
 #pragma once
 
-#include <any>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "records/record_fingerprint.hpp"
 #include "views/html.hpp"
 #include "workspace/fields.hpp"
 
@@ -15,16 +16,16 @@ namespace tessellon {
 struct ViewContext;
 
 // One drawing of a keyed list: its rows in order and, for each, what it shows. The session keeps
-// a snapshot of each row it sent, so that it draws again only the rows whose snapshot changed.
+// a fingerprint of each row it sent, so that it draws again only the rows whose fingerprint
+// changed.
 class RowSet {
  public:
   virtual ~RowSet() = default;
   virtual std::size_t size() const = 0;
   // The record's id; rows that share one are told apart by their occurrence (rowKey).
   virtual std::string_view id(std::size_t row) const = 0;
-  virtual std::any snapshot(std::size_t row) const = 0;
-  // True when `row` would still be drawn as it was when `snapshot` was taken.
-  virtual bool drawsAs(std::size_t row, const std::any& snapshot) const = 0;
+  // Changes whenever what the row shows changes.
+  virtual std::uint64_t fingerprint(std::size_t row) const = 0;
   // The row's element, which carries data-key="key".
   virtual Html render(std::size_t row, std::string_view key) const = 0;
 };
@@ -53,10 +54,8 @@ class RecordRowSet final : public RowSet {
 
   std::size_t size() const override { return records_.size(); }
   std::string_view id(std::size_t row) const override { return records_[row].get().id; }
-  std::any snapshot(std::size_t row) const override { return records_[row].get(); }
-  bool drawsAs(std::size_t row, const std::any& snapshot) const override {
-    const Record* shown = std::any_cast<Record>(&snapshot);
-    return shown != nullptr && *shown == records_[row].get();
+  std::uint64_t fingerprint(std::size_t row) const override {
+    return fingerprintOf(records_[row].get());
   }
   Html render(std::size_t row, std::string_view key) const override {
     return render_(context_, records_[row].get(), key);

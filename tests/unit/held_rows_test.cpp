@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -22,9 +23,8 @@ class TextRows final : public RowSet {
       : rows_(std::move(rows)) {}
   std::size_t size() const override { return rows_.size(); }
   std::string_view id(std::size_t row) const override { return rows_[row].first; }
-  std::any snapshot(std::size_t row) const override { return rows_[row].second; }
-  bool drawsAs(std::size_t row, const std::any& shown) const override {
-    return std::any_cast<std::string>(shown) == rows_[row].second;
+  std::uint64_t fingerprint(std::size_t row) const override {
+    return std::hash<std::string>{}(rows_[row].second);
   }
   Html render(std::size_t row, std::string_view key) const override {
     Html html;
