@@ -68,12 +68,15 @@ std::optional<Json> HeldRows::update(std::string_view list, const RowSet& rows, 
   }
 
   const std::vector<bool> inPlace = rowsInPlace(positions);
+  const bool whole = keys.size() < kRowsSentWhole;
   Json puts = Json::array();
   for (std::size_t row = keys.size(); row-- > 0;) {
     const std::string& key = keys[row];
     auto shown = shown_.find(key);
     const std::uint64_t fingerprint = rows.fingerprint(row);
-    const bool drawn = redrawAll || shown == shown_.end() || shown->second != fingerprint;
+    const bool drawn = shown != shown_.end()
+                           ? redrawAll || shown->second != fingerprint
+                           : whole || row < kFirstRowsSent;
     if (!drawn && inPlace[row]) continue;
     Json put{{"key", key}};
     if (drawn) {
@@ -87,6 +90,20 @@ std::optional<Json> HeldRows::update(std::string_view list, const RowSet& rows, 
 
   if (removed.empty() && puts.empty()) return std::nullopt;
   return Json{{"list", list}, {"remove", std::move(removed)}, {"put", std::move(puts)}};
+}
+
+std::optional<Json> HeldRows::markup(std::string_view list, const RowSet& rows,
+                                     const std::unordered_set<std::string>& wanted) {
+  RowKeys keyer;
+  Json puts = Json::array();
+  for (std::size_t row = 0; row < rows.size() && puts.size() < wanted.size(); ++row) {
+    std::string key = keyer.next(rows.id(row));
+    if (!wanted.contains(key)) continue;
+    shown_[key] = rows.fingerprint(row);
+    puts.push_back(Json{{"key", key}, {"html", rows.render(row, key).str()}});
+  }
+  if (puts.empty()) return std::nullopt;
+  return Json{{"list", list}, {"remove", Json::array()}, {"put", std::move(puts)}};
 }
 
 void HeldRows::clear() {

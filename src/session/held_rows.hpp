@@ -7,23 +7,35 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "views/row_list.hpp"
 
 namespace tessellon {
 
-// What the page holds of one keyed list.
+// Lists shorter than this travel whole; the page keeps every row of them in its document.
+inline constexpr std::size_t kRowsSentWhole = 200;
+// Of a longer list, the page is sent every row's key but the markup of only its first rows and
+// of the rows it asks for as they come near its visible part.
+inline constexpr std::size_t kFirstRowsSent = 100;
+
+// What the page holds of one keyed list: its keys in order, and the markup of some rows.
 class HeldRows {
  public:
   // The operations that bring the page from what it holds to `rows`, as
   // {"list", "remove": [key…], "put": [{"key", "html"?, "before"?}…]}, or nothing when the page
-  // already shows exactly that. A put carries "html" when the row is new or drawn differently,
-  // and "before" (the key it now stands before, null for the end) when it is new or moved. Puts
-  // come last row first, so that each one's "before" is already in place. `redrawAll` draws
-  // every row again.
+  // already shows exactly that. A put carries "html" when the page holds the row's markup and it
+  // is drawn differently, or the row is new and among those sent; and "before" (the key it now
+  // stands before, null for the end) when it is new or moved. Puts come last row first, so that
+  // each one's "before" is already in place. `redrawAll` draws again every row whose markup the
+  // page holds.
   std::optional<nlohmann::ordered_json> update(std::string_view list, const RowSet& rows,
                                                bool redrawAll);
+  // The markup of the `wanted` rows of `rows`, which must be the list the page was last brought
+  // to, as puts that neither add nor move a row; nothing when no wanted key is in it.
+  std::optional<nlohmann::ordered_json> markup(std::string_view list, const RowSet& rows,
+                                               const std::unordered_set<std::string>& wanted);
   // The page lost its rows (a new or reloaded page).
   void clear();
 

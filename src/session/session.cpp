@@ -103,6 +103,7 @@ class Session::Impl final : public UiEffects {
     if (kind == "ready") return onReady();
     if (kind == "command") return onCommand(message);
     if (kind == "answer") return onAnswer(message);
+    if (kind == "rows") return onRows(message);
     return errorAnswer("unknown message type");
   }
 
@@ -179,6 +180,43 @@ class Session::Impl final : public UiEffects {
     answerQuestion(question, message);
     flush(vm_.takeChanges());
     return okAnswer();
+  }
+
+  // The page asks for the markup of rows it is about to show: {"list", "keys": [key…]}.
+  std::string onRows(const Json& message) {
+    if (!ready_) return errorAnswer("the page has not said it is ready");
+    const auto list = message.find("list");
+    const auto keys = message.find("keys");
+    if (list == message.end() || !list->is_string() || keys == message.end() ||
+        !keys->is_array()) {
+      return errorAnswer("rows needs a list and an array of keys");
+    }
+    const RowList* rowList = findRowList(list->get_ref<const std::string&>());
+    if (rowList == nullptr) return errorAnswer("no list has that name");
+    std::unordered_set<std::string> wanted;
+    for (const Json& key : *keys) {
+      if (!key.is_string()) return errorAnswer("a key is not a text");
+      wanted.insert(key.get<std::string>());
+    }
+    // The page's keys must be those of the list as it is now.
+    flush(vm_.takeChanges());
+    const ViewContext context{vm_, ports_.locale, shell_};
+    const auto rows = rowList->rows(context);
+    Json operations = Json::array();
+    if (auto markup = heldRows_[rowList->container].markup(rowList->container, *rows, wanted)) {
+      operations.push_back(std::move(*markup));
+    }
+    sendUpdate(Json::array(), std::move(operations));
+    return okAnswer();
+  }
+
+  static const RowList* findRowList(std::string_view container) {
+    for (const Region& region : regions()) {
+      for (const RowList& list : region.rowLists) {
+        if (list.container == container) return &list;
+      }
+    }
+    return nullptr;
   }
 
   void tick() {

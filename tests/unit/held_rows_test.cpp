@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,56 @@ TEST(HeldRowsTest, OperationsAlwaysBringThePageToTheNewRows) {
       applyTo(page, *operations);
     }
     ASSERT_EQ(page, expectedPage(drawing)) << "round " << round;
+  }
+}
+
+// A long list: every key travels, but markup only for its first rows and for the rows the page
+// asks for; whatever markup the page holds is never stale, also across the length at which a
+// list is sent whole.
+TEST(HeldRowsTest, LongListsCarryMarkupOfTheirFirstRowsAndOfRowsAskedFor) {
+  std::mt19937 random(15122026);
+  HeldRows held;
+  PageRows page;
+  std::vector<std::pair<std::string, std::string>> rows;
+  int nextId = 0;
+  const auto grow = [&](std::size_t size) {
+    while (rows.size() < size) rows.emplace_back("id" + std::to_string(nextId++), "x");
+  };
+  grow(500);
+  for (int round = 0; round < 200; ++round) {
+    const auto pick = [&] {
+      return std::uniform_int_distribution<std::size_t>(0, rows.size() - 1)(random);
+    };
+    if (round % 50 == 25) rows.resize(150);
+    if (round % 50 == 40) grow(500);
+    for (int edit = 0; edit < 4; ++edit) {
+      rows[pick()].second = std::to_string(random() % 5);
+      std::swap(rows[pick()], rows[pick()]);
+    }
+    const TextRows drawing{rows};
+    if (auto operations = held.update("list", drawing, round % 30 == 0)) {
+      applyTo(page, *operations);
+    }
+    const PageRows expected = expectedPage(drawing);
+    ASSERT_EQ(page.size(), expected.size()) << "round " << round;
+    for (std::size_t row = 0; row < page.size(); ++row) {
+      ASSERT_EQ(page[row].first, expected[row].first) << "round " << round;
+      const bool sent = expected.size() < kRowsSentWhole || row < kFirstRowsSent;
+      if (sent || !page[row].second.empty()) {
+        ASSERT_EQ(page[row].second, expected[row].second) << "round " << round << " row " << row;
+      }
+    }
+
+    // The page scrolls somewhere and asks for the rows there that it lacks.
+    const std::size_t from = pick();
+    std::unordered_set<std::string> wanted;
+    for (std::size_t row = from; row < std::min(page.size(), from + 40); ++row) {
+      if (page[row].second.empty()) wanted.insert(page[row].first);
+    }
+    if (auto operations = held.markup("list", drawing, wanted)) applyTo(page, *operations);
+    for (std::size_t row = from; row < std::min(page.size(), from + 40); ++row) {
+      ASSERT_EQ(page[row].second, expected[row].second) << "round " << round << " row " << row;
+    }
   }
 }
 

@@ -327,6 +327,50 @@ TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) 
   EXPECT_EQ(sent_.back()["flags"], Json({{"aiBusy", true}}));
 }
 
+// A long table travels as keys with the markup of its first rows; the page asks for the rest as
+// it scrolls to them.
+TEST_F(SessionTest, ALongTableSendsItsFirstRowsAndTheRowsThePageAsksFor) {
+  ready();
+  Json tasks = Json::array();
+  for (int task = 0; task < 300; ++task) {
+    tasks.push_back({{"id", "task_" + std::to_string(1000 + task)}, {"title", "T"}});
+  }
+  sent_.clear();
+  importBackup(Json{{"tasks", tasks}}.dump());
+  const auto taskRows = [this]() -> Json {
+    for (const Json& message : sent_) {
+      for (const Json& list : message["rows"]) {
+        if (list["list"] == "task-rows") return list;
+      }
+    }
+    return nullptr;
+  };
+  Json rows = taskRows();
+  ASSERT_TRUE(rows.is_object());
+  ASSERT_EQ(rows["put"].size(), 300u);
+  std::size_t withMarkup = 0;
+  for (const Json& put : rows["put"]) withMarkup += put.contains("html") ? 1 : 0;
+  EXPECT_EQ(withMarkup, 100u);
+
+  sent_.clear();
+  EXPECT_EQ(receive(R"({"type":"rows","list":"task-rows","keys":["task_1299","task_1250","gone"]})"),
+            Json({{"ok", true}}));
+  rows = taskRows();
+  ASSERT_EQ(rows["put"].size(), 2u);
+  for (const Json& put : rows["put"]) {
+    EXPECT_FALSE(put.contains("before"));
+    EXPECT_NE(put["html"].get<std::string>().find(put["key"].get<std::string>()), std::string::npos);
+  }
+
+  sent_.clear();
+  for (const char* refused : {R"({"type":"rows","list":"nothing","keys":[]})",
+                              R"({"type":"rows","list":"task-rows","keys":[1]})",
+                              R"({"type":"rows","list":"task-rows"})"}) {
+    EXPECT_TRUE(receive(refused).contains("error")) << refused;
+  }
+  EXPECT_TRUE(sent_.empty());
+}
+
 TEST_F(SessionTest, ADialogIsDrawnInItsSlotAloneAndTypingInItSendsNothingElse) {
   ready();
   EXPECT_NE(lastHtml("app").find(R"(<div class="dialog-slot" data-region="task-editor"></div>)"),

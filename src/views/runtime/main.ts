@@ -7,7 +7,7 @@ import { setFlags } from "./flags";
 import { HeldFile } from "./held_file";
 import { applyPatches } from "./patches";
 import { readAppMessage } from "./protocol";
-import { applyRowOperations, followScrolling, refreshRowWindows } from "./rows";
+import { applyRowOperations, askForRowsWith, followScrolling, forgetRows, refreshRowWindows } from "./rows";
 import { SendQueue } from "./send_queue";
 import { webTransport } from "./web_transport";
 
@@ -21,6 +21,7 @@ function start(): void {
 
   listenForEvents((name, args) => queue.send({ type: "command", name, args }), files);
   listenForKeys((name, args) => queue.send({ type: "command", name, args }));
+  askForRowsWith((list, keys) => queue.send({ type: "rows", list, keys }));
   followScrolling();
   transport.connect(
     (text) => {
@@ -36,7 +37,10 @@ function start(): void {
       followFocus();
       runEffects(message.effects, files, (answer) => queue.send(answer));
     },
-    () => queue.send({ type: "ready" }),
+    () => {
+      forgetRows();
+      queue.send({ type: "ready" });
+    },
   );
 }
 

@@ -41,6 +41,7 @@ export type Args = { [key: string]: JsonValue };
 export type PageMessage =
   | { type: "ready" }
   | { type: "command"; name: string; args: Args }
+  | { type: "rows"; list: string; keys: string[] }
   | { type: "answer"; id: number; value: boolean | string }
   | { type: "answer"; id: number; error: string };
 

@@ -4,30 +4,43 @@ import { focusHoldsTypedText } from "./focus_text";
 import { KeyedOrder } from "./keyed_order";
 import type { RowOperations } from "./protocol";
 
-// Keyed lists. The page holds every row's markup, but a long list keeps only the rows near the
-// visible part of its scrolling pane in the document, between two spacers that stand for the
-// rest: a change then costs the same whatever the list's length, and the rows still come in
-// order, with their classes, as the user scrolls.
-const kWindowFrom = 200; // shorter lists keep every row in the document
+// Keyed lists. A long list keeps only the rows near the visible part of its scrolling pane in
+// the document, between two spacers that stand for the rest: a change then costs the same
+// whatever the list's length, and the rows still come in order, with their classes, as the user
+// scrolls. Of a long list the page is given every key but the markup of its first rows only; it
+// asks for the markup of other rows as they come near the visible part, and shows a blank row of
+// the same height until it arrives.
+const kWindowFrom = 200; // shorter lists keep every row in the document (and the app sends them whole)
 const kOverscan = 30; // rows kept beyond each edge of the visible part
 
+export type RequestRows = (list: string, keys: string[]) => void;
+let requestRows: RequestRows = () => {};
+
+export function askForRowsWith(request: RequestRows): void {
+  requestRows = request;
+}
+
 interface KeyedList {
+  id: string;
   container: HTMLElement;
   order: KeyedOrder;
   markup: Map<string, string>;
   mounted: Map<string, Element>;
+  waiting: Set<string>; // keys whose markup was asked for and has not arrived
   spacers: [HTMLElement, HTMLElement] | null;
   rowHeight: number;
 }
 
 const lists = new Map<string, KeyedList>();
 
-function makeList(container: HTMLElement): KeyedList {
+function makeList(id: string, container: HTMLElement): KeyedList {
   const list: KeyedList = {
+    id,
     container,
     order: new KeyedOrder(),
     markup: new Map(),
     mounted: new Map(),
+    waiting: new Set(),
     spacers: null,
     rowHeight: 0,
   };
@@ -47,7 +60,7 @@ function keyedList(containerId: string): KeyedList | null {
   if (!container) return null;
   const known = lists.get(containerId);
   if (known && known.container === container) return known;
-  const list = makeList(container);
+  const list = makeList(containerId, container);
   lists.set(containerId, list);
   return list;
 }
@@ -75,10 +88,10 @@ function redraw(row: Element, html: string): Element | null {
 }
 
 // A spacer is an element of the rows' own kind: a table row spanning every column, or a list item.
-function spacer(list: KeyedList): HTMLElement {
+function spacer(list: KeyedList, className = "rows-spacer"): HTMLElement {
   const inTable = list.container instanceof HTMLTableSectionElement;
   const element = document.createElement(inTable ? "tr" : "li");
-  element.className = "rows-spacer";
+  element.className = className;
   element.setAttribute("aria-hidden", "true");
   if (inTable) {
     const cell = document.createElement("td");
@@ -137,14 +150,17 @@ function mount(list: KeyedList): void {
   }
   let cursor: Element | null = list.spacers ? list.spacers[0] : null;
   if (cursor && cursor.parentElement !== list.container) list.container.prepend(cursor);
+  const missing: string[] = [];
   for (let index = start; index < end; index += 1) {
     const key = keys[index];
     let element = list.mounted.get(key) ?? null;
     if (!element) {
-      element = parseRow(list.markup.get(key) ?? "");
+      const markup = list.markup.get(key);
+      element = markup === undefined ? blankRow(list) : parseRow(markup);
       if (!element) continue;
       list.mounted.set(key, element);
     }
+    if (!list.markup.has(key) && !list.waiting.has(key)) missing.push(key);
     const expected: ChildNode | null = cursor ? cursor.nextSibling : list.container.firstChild;
     if (element !== expected) list.container.insertBefore(element, expected);
     cursor = element;
@@ -152,11 +168,22 @@ function mount(list: KeyedList): void {
   if (list.spacers) {
     const [above, below] = list.spacers;
     list.container.append(below);
-    const first = list.mounted.get(keys[start] ?? "");
+    const first = list.markup.has(keys[start] ?? "") ? list.mounted.get(keys[start] ?? "") : undefined;
     if (first && !list.rowHeight) list.rowHeight = first.getBoundingClientRect().height;
     setSpacerHeight(above, start, list.rowHeight || 36);
     setSpacerHeight(below, keys.length - end, list.rowHeight || 36);
   }
+  if (missing.length > 0) {
+    missing.forEach((key) => list.waiting.add(key));
+    requestRows(list.id, missing);
+  }
+}
+
+// Stands in for a row whose markup is on its way.
+function blankRow(list: KeyedList): Element {
+  const element = spacer(list, "rows-pending");
+  setSpacerHeight(element, 1, list.rowHeight || 36);
+  return element;
 }
 
 function applyToList(operations: RowOperations): void {
@@ -165,14 +192,26 @@ function applyToList(operations: RowOperations): void {
   for (const key of operations.remove) {
     list.order.remove(key);
     list.markup.delete(key);
+    list.waiting.delete(key);
     list.mounted.get(key)?.remove();
     list.mounted.delete(key);
   }
   for (const put of operations.put) {
     if (put.html !== undefined) {
+      const blank = !list.markup.has(put.key);
       list.markup.set(put.key, put.html);
+      list.waiting.delete(put.key);
       const shown = list.mounted.get(put.key);
-      if (shown) {
+      if (shown && blank) {
+        const row = parseRow(put.html);
+        if (row) {
+          shown.replaceWith(row);
+          list.mounted.set(put.key, row);
+        } else {
+          shown.remove();
+          list.mounted.delete(put.key);
+        }
+      } else if (shown) {
         const drawn = redraw(shown, put.html);
         if (drawn) list.mounted.set(put.key, drawn);
         else list.mounted.delete(put.key);
@@ -187,6 +226,16 @@ function applyToList(operations: RowOperations): void {
 
 export function applyRowOperations(operations: readonly RowOperations[]): void {
   for (const list of operations) applyToList(list);
+}
+
+// A new connection starts from nothing: the app sends every list again, and rows it no longer
+// knows of must not linger.
+export function forgetRows(): void {
+  for (const list of lists.values()) {
+    list.mounted.forEach((element) => element.remove());
+    list.spacers?.forEach((element) => element.remove());
+  }
+  lists.clear();
 }
 
 // Scrolling, resizing or showing another pane changes which rows are near the visible part.
