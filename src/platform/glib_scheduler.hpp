@@ -13,7 +13,8 @@
 
 namespace tessellon {
 
-// Runs callbacks on the thread that runs the default GLib main context.
+// Runs callbacks on the thread that runs the default GLib main context. They run inside GLib,
+// which cannot unwind: a callback that throws ends the program.
 class GlibScheduler final : public Scheduler {
  public:
   GlibScheduler() = default;
