@@ -12,7 +12,7 @@ struct Attempt {
   std::size_t next = 0;
   Json body;
   std::string apiKey;
-  std::weak_ptr<const bool> alive;
+  Lifetime::Token client;
   std::function<void(ChatResult)> done;
 };
 
@@ -21,8 +21,7 @@ ChatResult failure(std::string error) { return {.reply = std::nullopt, .error = 
 void send(std::shared_ptr<Attempt> attempt) {
   std::string endpoint = attempt->endpoints[attempt->next];
   postChatRequest(attempt->http, std::move(endpoint), attempt->body, attempt->apiKey,
-                  [attempt](TransportResult result) {
-                    if (attempt->alive.expired()) return;
+                  attempt->client.guard([attempt](TransportResult result) {
                     if (result.ok) {
                       std::string reply = extractReplyText(result.data);
                       attempt->done(reply.empty() ? failure(std::string(kEmptyResult))
@@ -35,7 +34,7 @@ void send(std::shared_ptr<Attempt> attempt) {
                       return;
                     }
                     attempt->done(failure(std::move(error)));
-                  });
+                  }));
 }
 
 }  // namespace
@@ -99,7 +98,7 @@ void ChatClient::requestChatCompletion(std::string_view provider, std::string ap
                                          .next = 0,
                                          .body = chatRequestBody(row, messages, jsonWanted),
                                          .apiKey = std::move(apiKey),
-                                         .alive = alive_,
+                                         .client = lifetime_.token(),
                                          .done = std::move(done)}));
 }
 

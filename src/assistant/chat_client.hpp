@@ -9,6 +9,7 @@
 
 #include "assistant/providers.hpp"
 #include "platform/http_client.hpp"
+#include "platform/lifetime.hpp"
 #include "records/json_text.hpp"
 
 namespace tessellon {
@@ -67,7 +68,7 @@ class ChatClient {
  private:
   HttpClient& http_;
   ProviderEndpoints endpoints_;
-  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace tessellon

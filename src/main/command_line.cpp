@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "platform/app_identity.hpp"
+#include "platform/glib_handles.hpp"
 
 namespace tessellon {
 namespace {
 
 std::string usage(GOptionContext* context) {
-  gchar* help = g_option_context_get_help(context, TRUE, nullptr);
-  std::string text = help;
-  g_free(help);
-  return text;
+  const GTextOwner help(g_option_context_get_help(context, TRUE, nullptr));
+  return help.get();
 }
 
 }  // namespace
@@ -28,7 +27,8 @@ DesktopCommandLine parseDesktopCommandLine(int argc, char** argv) {
       {"version", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE, &version, "Show the version and exit",
        nullptr},
       {nullptr, 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr}};
-  GOptionContext* context = g_option_context_new(nullptr);
+  const GOptionContextOwner owner(g_option_context_new(nullptr));
+  GOptionContext* context = owner.get();
   g_option_context_set_help_enabled(context, FALSE);
   g_option_context_set_summary(context,
                                "Tasks, notes and a calendar, with an AI assistant. Opens the "
@@ -39,11 +39,12 @@ DesktopCommandLine parseDesktopCommandLine(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
   int remaining = argc;
   char** cursor = arguments.data();
-  GError* error = nullptr;
+  GError* failure = nullptr;
+  const bool parsed = g_option_context_parse(context, &remaining, &cursor, &failure);
+  const GErrorOwner error(failure);
   DesktopCommandLine result;
-  if (!g_option_context_parse(context, &remaining, &cursor, &error)) {
+  if (!parsed) {
     result = {DesktopCommandLine::Outcome::invalid, std::string(error->message) + "\n\n"};
-    g_error_free(error);
   } else if (remaining > 1) {
     result = {DesktopCommandLine::Outcome::invalid,
               std::string("unexpected argument: ") + cursor[1] + "\n\n"};
@@ -57,7 +58,6 @@ DesktopCommandLine parseDesktopCommandLine(int argc, char** argv) {
       result.outcome == DesktopCommandLine::Outcome::invalid) {
     result.text += usage(context);
   }
-  g_option_context_free(context);
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <webkit/webkit.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "platform/curl_http_client.hpp"
 #include "platform/data_folder_lock.hpp"
 #include "platform/folder_downloads.hpp"
+#include "platform/glib_handles.hpp"
 #include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "platform/read_ahead_credential_store.hpp"
@@ -79,6 +81,14 @@ void reportFatal(const std::string& cause) {
                cause.c_str());
 }
 
+// GTK and WebKit call back into this file and cannot unwind: a failure that reaches one of those
+// callbacks ends the program as a lost web process does.
+void endWithFailure(Host& host, const std::string& cause) {
+  reportFatal(cause);
+  host.exitStatus = 1;
+  g_application_quit(g_application_get_default());
+}
+
 void sendToPage(WebKitWebView* view, const std::string& message, StartupProbe* probe) {
   // Passed as an argument, never spliced into script text.
   GVariantDict arguments;
@@ -86,7 +96,7 @@ void sendToPage(WebKitWebView* view, const std::string& message, StartupProbe* p
   g_variant_dict_insert(&arguments, "message", "s", message.c_str());
   GAsyncReadyCallback applied = nullptr;
   if (probe != nullptr) {
-    applied = [](GObject*, GAsyncResult*, gpointer data) {
+    applied = [](GObject*, GAsyncResult*, gpointer data) noexcept {
       static_cast<StartupProbe*>(data)->firstUpdateApplied();
     };
   }
@@ -110,7 +120,7 @@ Session& ensureSession(Host& host) {
 }
 
 gboolean onPageMessage(WebKitUserContentManager* /*manager*/, JSCValue* value,
-                       WebKitScriptMessageReply* reply, gpointer data) {
+                       WebKitScriptMessageReply* reply, gpointer data) noexcept {
   auto* host = static_cast<Host*>(data);
   std::string answer;
   if (host->view == nullptr || !isPageUri(webkit_web_view_get_uri(host->view))) {
@@ -118,19 +128,23 @@ gboolean onPageMessage(WebKitUserContentManager* /*manager*/, JSCValue* value,
   } else if (!jsc_value_is_string(value)) {
     answer = R"({"ok":false,"error":"message is not text"})";
   } else {
-    char* text = jsc_value_to_string(value);
-    answer = ensureSession(*host).receive(text);
-    g_free(text);
+    const GTextOwner text(jsc_value_to_string(value));
+    try {
+      answer = ensureSession(*host).receive(text.get());
+    } catch (const std::exception& failure) {
+      endWithFailure(*host, failure.what());
+      answer = R"({"ok":false,"error":"the program failed and is closing"})";
+    }
   }
-  JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), answer.c_str());
-  webkit_script_message_reply_return_value(reply, result);
-  g_object_unref(result);
+  const GObjectOwner<JSCValue> result(
+      jsc_value_new_string(jsc_value_get_context(value), answer.c_str()));
+  webkit_script_message_reply_return_value(reply, result.get());
   return TRUE;
 }
 
 // Only the compiled-in page may load in the window: the bridge trusts it alone.
 gboolean onDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
-                        WebKitPolicyDecisionType type, gpointer /*data*/) {
+                        WebKitPolicyDecisionType type, gpointer /*data*/) noexcept {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     WebKitNavigationAction* action =
@@ -144,13 +158,10 @@ gboolean onDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
 }
 
 void onWebProcessTerminated(WebKitWebView* /*view*/, WebKitWebProcessTerminationReason reason,
-                            gpointer data) {
-  auto* host = static_cast<Host*>(data);
-  reportFatal(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                  ? "the web-view's process ran out of memory"
-                  : "the web-view's process ended unexpectedly");
-  host->exitStatus = 1;
-  g_application_quit(g_application_get_default());
+                            gpointer data) noexcept {
+  endWithFailure(*static_cast<Host*>(data), reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                                ? "the web-view's process ran out of memory"
+                                                : "the web-view's process ended unexpectedly");
 }
 
 WebKitWebView* createWebView(Host& host) {
@@ -159,14 +170,13 @@ WebKitWebView* createWebView(Host& host) {
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   registerPageScheme(context);
 
-  WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  g_signal_connect(manager, "script-message-with-reply-received::tessellon",
+  const GObjectOwner<WebKitUserContentManager> manager(webkit_user_content_manager_new());
+  g_signal_connect(manager.get(), "script-message-with-reply-received::tessellon",
                    G_CALLBACK(onPageMessage), &host);
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kMessageHandler,
-                                                                         nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(),
+                                                                         kMessageHandler, nullptr);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                            "user-content-manager", manager, nullptr));
-  g_object_unref(manager);
+                                            "user-content-manager", manager.get(), nullptr));
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   // The page copies after a round trip to the program, past the user's gesture.
@@ -181,14 +191,14 @@ WebKitWebView* createWebView(Host& host) {
   return view;
 }
 
-void onWindowDestroyed(GtkWidget* /*window*/, gpointer data) {
+void onWindowDestroyed(GtkWidget* /*window*/, gpointer data) noexcept {
   auto* host = static_cast<Host*>(data);
   host->session.reset();
   host->view = nullptr;
 }
 
 // Only the first instance starts up; a later launch is passed to it as another activation.
-void onStartup(GApplication* /*application*/, gpointer data) {
+void onStartup(GApplication* /*application*/, gpointer data) noexcept {
   auto* launch = static_cast<Launch*>(data);
   auto lock = DataFolderLock::acquire(SqliteKeyValueStore::defaultFile().parent_path());
   if (const auto* failure = std::get_if<std::string>(&lock)) {
@@ -196,11 +206,16 @@ void onStartup(GApplication* /*application*/, gpointer data) {
     launch->exitStatus = 1;
     return;  // no window is made, so the application ends at once
   }
-  launch->host = std::make_unique<Host>(std::move(std::get<DataFolderLock>(lock)),
-                                        launch->options, std::move(launch->eglDriversHidden));
+  try {
+    launch->host = std::make_unique<Host>(std::move(std::get<DataFolderLock>(lock)),
+                                          launch->options, std::move(launch->eglDriversHidden));
+  } catch (const std::exception& failure) {
+    reportFatal(failure.what());
+    launch->exitStatus = 1;
+  }
 }
 
-void onActivate(GtkApplication* application, gpointer data) {
+void onActivate(GtkApplication* application, gpointer data) noexcept {
   Host* host = static_cast<Launch*>(data)->host.get();
   if (host == nullptr) return;
   if (host->view != nullptr) {  // one window only: a later launch brings it forward
@@ -223,7 +238,7 @@ void onActivate(GtkApplication* application, gpointer data) {
 
   if (host->options.emptyPage) {
     g_signal_connect(host->view, "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) noexcept {
                        auto* probe = static_cast<StartupProbe*>(data);
                        if (event == WEBKIT_LOAD_FINISHED && probe != nullptr) {
                          probe->emptyPageLoaded();
@@ -239,9 +254,13 @@ void onActivate(GtkApplication* application, gpointer data) {
   gtk_window_present(GTK_WINDOW(window));
   gtk_widget_grab_focus(GTK_WIDGET(host->view));
   g_idle_add_once(
-      [](gpointer data) {
+      [](gpointer data) noexcept {
         auto* host = static_cast<Host*>(data);
-        if (host->view != nullptr) ensureSession(*host);
+        try {
+          if (host->view != nullptr) ensureSession(*host);
+        } catch (const std::exception& failure) {
+          endWithFailure(*host, failure.what());
+        }
       },
       host);
 }
@@ -258,13 +277,13 @@ int runDesktopHost(const char* programName, HostOptions options) {
     return 1;
   }
   Launch launch{options, std::move(eglDriversHidden), nullptr, 0};
-  GtkApplication* application = gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS);
-  g_signal_connect(application, "startup", G_CALLBACK(onStartup), &launch);
-  g_signal_connect(application, "activate", G_CALLBACK(onActivate), &launch);
+  const GObjectOwner<GtkApplication> application(
+      gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
+  g_signal_connect(application.get(), "startup", G_CALLBACK(onStartup), &launch);
+  g_signal_connect(application.get(), "activate", G_CALLBACK(onActivate), &launch);
   // main() has read the options already: GApplication sees the program name alone.
   char* arguments[] = {const_cast<char*>(programName), nullptr};
-  const int status = g_application_run(G_APPLICATION(application), 1, arguments);
-  g_object_unref(application);
+  const int status = g_application_run(G_APPLICATION(application.get()), 1, arguments);
   if (status != 0) return status;
   return launch.host ? launch.host->exitStatus : launch.exitStatus;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/glib_handles.hpp"
 #include "views/embedded_files.hpp"
 
 namespace tessellon {
@@ -10,13 +11,14 @@ namespace {
 
 constexpr std::string_view kPageOrigin = "app://tessellon/";
 
+using HeadersOwner = Owner<SoupMessageHeaders, soup_message_headers_unref>;
+
 void finishNotFound(WebKitURISchemeRequest* request) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
+  const GErrorOwner error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found"));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-void servePageFile(WebKitURISchemeRequest* request, gpointer /*unused*/) {
+void servePageFile(WebKitURISchemeRequest* request, gpointer /*unused*/) noexcept {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const EmbeddedFile* file =
       isPageUri(uri) ? findEmbeddedFile(webkit_uri_scheme_request_get_path(request)) : nullptr;
@@ -25,22 +27,21 @@ void servePageFile(WebKitURISchemeRequest* request, gpointer /*unused*/) {
     return;
   }
   // The files live as long as the program, so the stream reads them in place.
-  GInputStream* stream = g_memory_input_stream_new_from_data(
-      file->content.data(), static_cast<gssize>(file->content.size()), nullptr);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(file->content.size()));
+  const GObjectOwner<GInputStream> stream(g_memory_input_stream_new_from_data(
+      file->content.data(), static_cast<gssize>(file->content.size()), nullptr));
+  const GObjectOwner<WebKitURISchemeResponse> owner(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(file->content.size())));
+  WebKitURISchemeResponse* response = owner.get();
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   const std::string mediaType(file->mediaType);
   webkit_uri_scheme_response_set_content_type(response, mediaType.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", mediaType.c_str());
-  soup_message_headers_append(headers, "Content-Security-Policy",
+  HeadersOwner headers(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));
+  soup_message_headers_append(headers.get(), "Content-Type", mediaType.c_str());
+  soup_message_headers_append(headers.get(), "Content-Security-Policy",
                               std::string(kContentSecurityPolicy).c_str());
-  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  webkit_uri_scheme_response_set_http_headers(response, headers);
+  soup_message_headers_append(headers.get(), "X-Content-Type-Options", "nosniff");
+  webkit_uri_scheme_response_set_http_headers(response, headers.release());
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
 }
 
 }  // namespace

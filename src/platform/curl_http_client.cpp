@@ -6,37 +6,32 @@
 #include <optional>
 #include <string>
 
+#include "platform/handles.hpp"
+
 namespace tessellon {
 namespace {
 
 // Bodies larger than this are refused rather than held in memory.
 constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
 
-struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+using EasyHandle = Owner<CURL, curl_easy_cleanup>;
+using HeaderList = Owner<curl_slist, curl_slist_free_all>;
 
 // Nothing when curl could not allocate the list.
 std::optional<HeaderList> headerList(const HttpRequest& request) {
-  curl_slist* list = nullptr;
+  HeaderList list;
   for (const auto& [name, value] : request.headers) {
     const std::string line = name + ": " + value;
-    curl_slist* appended = curl_slist_append(list, line.c_str());
-    if (appended == nullptr) {
-      curl_slist_free_all(list);
-      return std::nullopt;
-    }
-    list = appended;
+    curl_slist* appended = curl_slist_append(list.get(), line.c_str());
+    if (appended == nullptr) return std::nullopt;
+    // The grown list, under the head curl hands back.
+    static_cast<void>(list.release());
+    list.reset(appended);
   }
-  return HeaderList(list);
+  return list;
 }
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) noexcept {
   auto& body = *static_cast<std::string*>(target);
   const std::size_t length = size * count;
   if (body.size() + length > kMaxBodyBytes) return 0;  // makes curl fail the transfer
@@ -46,7 +41,7 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ta
 
 // Curl calls this about once a second even while nothing moves, so shutting down never waits
 // long.
-int abortWhenClosing(void* closing, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int abortWhenClosing(void* closing, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
   return static_cast<const std::atomic<bool>*>(closing)->load() ? 1 : 0;
 }
 
@@ -73,7 +68,7 @@ std::string failureText(CURL* easy, CURLcode code, const char* errorBuffer,
 HttpResponse perform(const HttpRequest& request, const CurlHttpClient::Limits& limits,
                      const std::atomic<bool>& closing) {
   HttpResponse response;
-  const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  const EasyHandle easy(curl_easy_init());
   if (!easy) {
     response.failure = "Could not start the request";
     return response;

@@ -1,10 +1,12 @@
 #include "platform/glib_scheduler.hpp"
 
+#include "platform/glib_handles.hpp"
+
 namespace tessellon {
 
 GlibScheduler::~GlibScheduler() {
   for (auto& [id, timer] : timers_) g_source_remove(timer->source);
-  alive_.reset();
+  lifetime_.end();
   for (Worker& worker : workers_) worker.thread.join();
 }
 
@@ -15,12 +17,10 @@ void GlibScheduler::runInBackground(std::function<std::function<void()>()> work)
     return true;
   });
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([this, done, alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
+  std::thread thread([this, done, alive = lifetime_.token(), work = std::move(work)] {
     std::function<void()> then = work();
     // The destructor joins this thread, so the scheduler is still here to post to.
-    post([alive, then = std::move(then)] {
-      if (!alive.expired()) then();
-    });
+    post(alive.guard(std::move(then)));
     done->store(true);
   });
   workers_.push_back({std::move(thread), std::move(done)});
@@ -29,18 +29,17 @@ void GlibScheduler::runInBackground(std::function<std::function<void()>()> work)
 void GlibScheduler::post(std::function<void()> task) {
   // Always queued on the default context, even when no thread holds it at this instant: a task
   // posted from a worker thread must never run on that worker.
-  GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  const GSourceOwner source(g_idle_source_new());
+  g_source_set_priority(source.get(), G_PRIORITY_DEFAULT);
   g_source_set_callback(
-      source,
-      [](gpointer data) -> gboolean {
+      source.get(),
+      [](gpointer data) noexcept -> gboolean {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
       },
       new std::function<void()>(std::move(task)),
-      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-  g_source_attach(source, g_main_context_default());
-  g_source_unref(source);
+      [](gpointer data) noexcept { delete static_cast<std::function<void()>*>(data); });
+  g_source_attach(source.get(), g_main_context_default());
 }
 
 TimerId GlibScheduler::startOneShot(std::chrono::milliseconds delay, std::function<void()> task) {
@@ -62,7 +61,7 @@ TimerId GlibScheduler::start(std::chrono::milliseconds interval, bool repeating,
   return id;
 }
 
-gboolean GlibScheduler::fire(gpointer data) {
+gboolean GlibScheduler::fire(gpointer data) noexcept {
   auto* timer = static_cast<Timer*>(data);
   if (timer->repeating) {
     // A copy, since the task may cancel its own timer and so destroy the original.

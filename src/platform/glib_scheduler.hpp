@@ -8,11 +8,13 @@
 #include <vector>
 #include <unordered_map>
 
+#include "platform/lifetime.hpp"
 #include "platform/scheduler.hpp"
 
 namespace tessellon {
 
-// Runs callbacks on the thread that runs the default GLib main context.
+// Runs callbacks on the thread that runs the default GLib main context. They run inside GLib,
+// which cannot unwind: a callback that throws ends the program.
 class GlibScheduler final : public Scheduler {
  public:
   GlibScheduler() = default;
@@ -35,11 +37,11 @@ class GlibScheduler final : public Scheduler {
     std::function<void()> task;
   };
   TimerId start(std::chrono::milliseconds interval, bool repeating, std::function<void()> task);
-  static gboolean fire(gpointer data);
+  static gboolean fire(gpointer data) noexcept;
 
   TimerId nextId_ = 1;
   std::unordered_map<TimerId, std::unique_ptr<Timer>> timers_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
   struct Worker {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> done;

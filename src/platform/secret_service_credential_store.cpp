@@ -7,11 +7,15 @@
 #include <thread>
 
 #include "platform/app_identity.hpp"
+#include "platform/glib_handles.hpp"
 
 namespace tessellon {
 namespace {
 
 constexpr const char* kAttribute = "provider";
+
+// A secret as libsecret hands it out; freeing it wipes the copy libsecret made.
+using SecretText = Owner<gchar, secret_password_free>;
 
 // A GCancellable that a watchdog thread cancels when the deadline passes; libsecret's prompts
 // wait for the user without any time limit of their own.
@@ -21,7 +25,7 @@ class Deadline {
       : cancellable_(g_cancellable_new()), watchdog_([this, timeout] {
           std::unique_lock lock(mutex_);
           if (!finished_.wait_for(lock, timeout, [this] { return done_; })) {
-            g_cancellable_cancel(cancellable_);
+            g_cancellable_cancel(cancellable_.get());
           }
         }) {}
   ~Deadline() {
@@ -31,18 +35,17 @@ class Deadline {
     }
     finished_.notify_one();
     watchdog_.join();
-    g_object_unref(cancellable_);
   }
   Deadline(const Deadline&) = delete;
   Deadline& operator=(const Deadline&) = delete;
 
-  GCancellable* cancellable() const { return cancellable_; }
+  GCancellable* cancellable() const { return cancellable_.get(); }
 
  private:
   std::mutex mutex_;
   std::condition_variable finished_;
   bool done_ = false;
-  GCancellable* cancellable_;
+  GObjectOwner<GCancellable> cancellable_;
   std::thread watchdog_;
 };
 
@@ -55,9 +58,8 @@ const SecretSchema* schema() {
 
 // Errors are dropped unread: their texts never reach the user or a log.
 bool succeeded(GError* error) {
-  const bool ok = error == nullptr;
-  g_clear_error(&error);
-  return ok;
+  const GErrorOwner dropped(error);
+  return error == nullptr;
 }
 
 }  // namespace
@@ -66,12 +68,10 @@ std::optional<std::string> SecretServiceCredentialStore::read(std::string_view p
   const std::string attribute(provider);
   const Deadline deadline(timeout_);
   GError* error = nullptr;
-  gchar* secret = secret_password_lookup_sync(schema(), deadline.cancellable(), &error, kAttribute,
-                                              attribute.c_str(), nullptr);
+  const SecretText secret(secret_password_lookup_sync(schema(), deadline.cancellable(), &error,
+                                                      kAttribute, attribute.c_str(), nullptr));
   if (!succeeded(error) || secret == nullptr) return std::nullopt;
-  std::string value(secret);
-  secret_password_free(secret);  // wipes the copy libsecret made
-  return value;
+  return std::string(secret.get());
 }
 
 bool SecretServiceCredentialStore::write(std::string_view provider, std::string_view secret) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <glib.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,24 +43,17 @@ void preparePrivateFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-void SqliteKeyValueStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
-  sqlite3_finalize(statement);
-}
-
 SqliteKeyValueStore::SqliteKeyValueStore(const std::filesystem::path& file) : file_(file) {
   preparePrivateFile(file);
-  sqlite3* db = nullptr;
+  sqlite3* opened = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return;
-  }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  if (sqlite3_exec(db, kSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return;
-  }
-  db_ = db;
+  const int status = sqlite3_open_v2(file.c_str(), &opened, flags, nullptr);
+  // Owned even when opening failed: SQLite may have allocated the handle all the same.
+  SqliteConnection db(opened);
+  if (status != SQLITE_OK) return;
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  if (sqlite3_exec(db.get(), kSetup, nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  db_ = std::move(db);
   read_ = prepare("SELECT value FROM kv WHERE key = ?1");
   write_ = prepare(
       "INSERT INTO kv(key, value) VALUES(?1, ?2) "
@@ -71,22 +63,14 @@ SqliteKeyValueStore::SqliteKeyValueStore(const std::filesystem::path& file) : fi
     read_.reset();
     write_.reset();
     remove_.reset();
-    sqlite3_close(db_);
-    db_ = nullptr;
+    db_.reset();
   }
 }
 
-SqliteKeyValueStore::~SqliteKeyValueStore() {
-  read_.reset();
-  write_.reset();
-  remove_.reset();
-  if (db_ != nullptr) sqlite3_close(db_);
-}
-
-SqliteKeyValueStore::Statement SqliteKeyValueStore::prepare(const char* sql) {
+SqliteStatement SqliteKeyValueStore::prepare(const char* sql) {
   sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-  return Statement(statement);
+  sqlite3_prepare_v2(db_.get(), sql, -1, &statement, nullptr);
+  return SqliteStatement(statement);
 }
 
 std::optional<std::string> SqliteKeyValueStore::read(std::string_view key) {

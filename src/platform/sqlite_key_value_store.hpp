@@ -4,9 +4,7 @@
 #include <memory>
 
 #include "platform/key_value_store.hpp"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/sqlite_handles.hpp"
 
 namespace tessellon {
 
@@ -16,7 +14,6 @@ namespace tessellon {
 class SqliteKeyValueStore final : public KeyValueStore {
  public:
   explicit SqliteKeyValueStore(const std::filesystem::path& file);
-  ~SqliteKeyValueStore() override;
   SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
   SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
@@ -31,18 +28,14 @@ class SqliteKeyValueStore final : public KeyValueStore {
   static std::filesystem::path defaultFile();
 
  private:
-  struct StatementDeleter {
-    void operator()(sqlite3_stmt* statement) const;
-  };
-  using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-  Statement prepare(const char* sql);
+  SqliteStatement prepare(const char* sql);
   bool run(sqlite3_stmt* statement);
 
   std::filesystem::path file_;
-  sqlite3* db_ = nullptr;
+  SqliteConnection db_;
   bool readFailed_ = false;
-  Statement read_, write_, remove_;
+  // After the connection, so that they are finalised before it closes.
+  SqliteStatement read_, write_, remove_;
 };
 
 }  // namespace tessellon

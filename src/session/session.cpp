@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/lifetime.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/ui_effects.hpp"
 #include "records/json_text.hpp"
@@ -77,14 +78,13 @@ class Session::Impl final : public UiEffects {
     clockTimer_ = ports_.scheduler.startRepeating(kClockPeriod, [this] { tick(); });
     // Changes made outside a command (a timer, an AI reply) are drawn on the next turn of the
     // loop; those made by a command are drawn before it answers.
-    vm_.onChange([this, alive = std::weak_ptr<bool>(alive_)] {
+    vm_.onChange([this] {
       if (flushPosted_) return;
       flushPosted_ = true;
-      ports_.scheduler.post([this, alive] {
-        if (alive.expired()) return;
+      ports_.scheduler.post(lifetime_.guard([this] {
         flushPosted_ = false;
         flush(vm_.takeChanges());
-      });
+      }));
     });
   }
 
@@ -324,7 +324,7 @@ class Session::Impl final : public UiEffects {
   bool ready_ = false;
   bool started_ = false;
   bool flushPosted_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
   TimerId clockTimer_ = 0;
   WorkspaceViewModel vm_;  // last: it may ask for effects while it is being built
 };

@@ -91,11 +91,10 @@ void WorkspacePersistence::saveWorkspace(const WorkspaceData& data) {
   if (writePosted_) return;
   writePosted_ = true;
   // After the command has been drawn, and once for all the changes of this turn.
-  ports_.scheduler.post([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (alive.expired()) return;
+  ports_.scheduler.post(lifetime_.guard([this] {
     writePosted_ = false;
     writeLatest();
-  });
+  }));
 }
 
 // Starts a write of the latest state unless one is running: its end starts the next.
@@ -107,11 +106,9 @@ void WorkspacePersistence::writeLatest() {
   auto write = std::make_shared<Write>(std::move(*parts), writerConnection());
   inFlight_ = write;
   ports_.scheduler.runInBackground(
-      [this, write, alive = std::weak_ptr<bool>(alive_)]() -> std::function<void()> {
+      [this, write, alive = lifetime_.token()]() -> std::function<void()> {
         if (!write->run()) return [] {};
-        return [this, write, alive] {
-          if (!alive.expired()) writeFinished(write->written());
-        };
+        return alive.guard([this, write] { writeFinished(write->written()); });
       });
 }
 

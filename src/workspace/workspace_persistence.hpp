@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lifetime.hpp"
 #include "records/settings_storage.hpp"
 #include "records/workspace_storage.hpp"
 #include "workspace/outside_ports.hpp"
@@ -56,7 +57,7 @@ class WorkspacePersistence {
   const WorkspaceData* unsaved_ = nullptr;  // the state still to write, when there is one
   bool writePosted_ = false;
   std::shared_ptr<Write> inFlight_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace tessellon

@@ -195,7 +195,7 @@ void WorkspaceViewModel::deleteTask(std::string_view id) {
   const Task* task = findTask(id);
   if (task == nullptr) return;
   ports_.effects.confirm(tt("confirmDeleteTask", {{"title", task->title}}),
-                         whileAlive([this, id = task->id](bool confirmed) {
+                         lifetime_.guard([this, id = task->id](bool confirmed) {
                            if (confirmed && eraseById(data_.tasks, id)) tasksChanged();
                          }));
 }
@@ -204,7 +204,7 @@ void WorkspaceViewModel::deleteNote(std::string_view id) {
   const Note* note = findNote(id);
   if (note == nullptr) return;
   ports_.effects.confirm(tt("confirmDeleteNote", {{"title", note->title}}),
-                         whileAlive([this, id = note->id](bool confirmed) {
+                         lifetime_.guard([this, id = note->id](bool confirmed) {
                            if (confirmed && eraseById(data_.notes, id)) notesChanged();
                          }));
 }

@@ -13,6 +13,7 @@
 #include "assistant/ai_protocol.hpp"
 #include "assistant/providers.hpp"
 #include "localisation/message_catalogue.hpp"
+#include "platform/lifetime.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/ui_effects.hpp"
 #include "records/backup_file.hpp"
@@ -194,14 +195,6 @@ class WorkspaceViewModel final : private AiReporter {
     changed(fields);
   }
   void changed(FieldSet fields);
-  // Runs `task` later only if the view-model still exists then.
-  template <typename Callback>
-  auto whileAlive(Callback callback) {
-    return [alive = std::weak_ptr<bool>(alive_), callback = std::move(callback)](auto&&... args) {
-      if (alive.lock()) callback(std::forward<decltype(args)>(args)...);
-    };
-  }
-
   void followTheDate();
   Collation collation() const;
   const Task* findTask(std::string_view id) const;
@@ -265,7 +258,7 @@ class WorkspaceViewModel final : private AiReporter {
   FieldSet changes_ = 0;
   std::function<void()> changeListener_;
   FieldRevisions revisions_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 
   // Each is keyed by the latest change among its inputs; the note list also by the note tag, the
   // only filter it reads.

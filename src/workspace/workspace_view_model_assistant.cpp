@@ -109,12 +109,13 @@ void WorkspaceViewModel::exportPersistedData() {
 
 void WorkspaceViewModel::importPersistedData(std::uint64_t file, std::uint64_t size) {
   if (size > kMaxImportBytes) return refuseLargeImport();
-  ports_.effects.confirm(tt("confirmImportOverwrite"), whileAlive([this, file](bool confirmed) {
-                           if (!confirmed) return;
-                           ports_.effects.readFile(file, whileAlive([this](FileReading reading) {
-                                                     readImportedFile(std::move(reading));
-                                                   }));
-                         }));
+  ports_.effects.confirm(
+      tt("confirmImportOverwrite"), lifetime_.guard([this, file](bool confirmed) {
+        if (!confirmed) return;
+        ports_.effects.readFile(file, lifetime_.guard([this](FileReading reading) {
+          readImportedFile(std::move(reading));
+        }));
+      }));
 }
 
 void WorkspaceViewModel::readImportedFile(FileReading file) {
@@ -122,7 +123,7 @@ void WorkspaceViewModel::readImportedFile(FileReading file) {
   // The file may have grown since it was chosen.
   if (file.text->size() > kMaxImportBytes) return refuseLargeImport();
   // A large file is read away from the UI thread, so the window stays responsive.
-  auto apply = whileAlive([this](BackupReading& reading) { applyBackup(reading); });
+  auto apply = lifetime_.guard([this](BackupReading& reading) { applyBackup(reading); });
   ports_.scheduler.runInBackground(
       [text = std::make_shared<const std::string>(std::move(*file.text)), &clock = ports_.clock,
        &random = ports_.random, apply = std::move(apply)]() -> std::function<void()> {

@@ -217,7 +217,8 @@ void WorkspaceViewModel::copyNote(const NoteDraft& note) {
     showFeedback("noteNothingToCopy");
     return;
   }
-  ports_.effects.copyText(noteCopyText(note, settings_.language), whileAlive([this](bool copied) {
+  ports_.effects.copyText(noteCopyText(note, settings_.language),
+                          lifetime_.guard([this](bool copied) {
                             showFeedback(copied ? "copySuccess" : "copyFailed");
                           }));
 }

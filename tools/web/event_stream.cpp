@@ -56,10 +56,11 @@ EventStream::EventStream(SoupServerMessage* message, std::string_view id, Sessio
   // page that goes away would only be noticed at the next keep-alive. The page never sends
   // anything more on this connection, so the socket becoming readable means it was closed.
   if (GSocket* socket = soup_server_message_get_socket(message)) {
-    socketWatch_ = g_socket_create_source(
-        socket, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
-    g_source_set_callback(socketWatch_, G_SOURCE_FUNC(&EventStream::onSocketReady), this, nullptr);
-    g_source_attach(socketWatch_, nullptr);
+    socketWatch_.reset(g_socket_create_source(
+        socket, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr));
+    g_source_set_callback(socketWatch_.get(), G_SOURCE_FUNC(&EventStream::onSocketReady), this,
+                          nullptr);
+    g_source_attach(socketWatch_.get(), nullptr);
   }
 
   write(serverSentEvent(nlohmann::ordered_json{{"session", id}}.dump()));
@@ -72,10 +73,7 @@ EventStream::~EventStream() {
   // The session may still send while it winds down, so it goes before the response.
   session_.reset();
   scheduler_.cancel(keepAlive_);
-  if (socketWatch_ != nullptr) {
-    g_source_destroy(socketWatch_);
-    g_source_unref(socketWatch_);
-  }
+  if (socketWatch_ != nullptr) g_source_destroy(socketWatch_.get());
   g_signal_handlers_disconnect_by_data(message_.get(), this);
   if (!ended_) {
     soup_message_body_complete(soup_server_message_get_response_body(message_.get()));
@@ -96,7 +94,8 @@ void EventStream::closed() {
   onClosed();
 }
 
-gboolean EventStream::onSocketReady(GSocket* socket, GIOCondition condition, gpointer self) {
+gboolean EventStream::onSocketReady(GSocket* socket, GIOCondition condition,
+                                    gpointer self) noexcept {
   auto* stream = static_cast<EventStream*>(self);
   if ((condition & (G_IO_HUP | G_IO_ERR)) == 0) {
     char byte = 0;
@@ -107,8 +106,7 @@ gboolean EventStream::onSocketReady(GSocket* socket, GIOCondition condition, gpo
     if (peeked > 0) {
       // Data after all (a pipelined request): leave the socket to libsoup and rely on the
       // keep-alive writes to notice a closed connection.
-      g_source_unref(stream->socketWatch_);
-      stream->socketWatch_ = nullptr;
+      stream->socketWatch_.reset();
       return G_SOURCE_REMOVE;
     }
   }
@@ -116,7 +114,7 @@ gboolean EventStream::onSocketReady(GSocket* socket, GIOCondition condition, gpo
   return G_SOURCE_REMOVE;
 }
 
-void EventStream::onEnded(SoupServerMessage*, gpointer self) {
+void EventStream::onEnded(SoupServerMessage*, gpointer self) noexcept {
   auto* stream = static_cast<EventStream*>(self);
   stream->ended_ = true;
   stream->closed();

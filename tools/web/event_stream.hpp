@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/glib_handles.hpp"
 #include "platform/scheduler.hpp"
 #include "session/session.hpp"
-#include "web/gobject_ptr.hpp"
 
 namespace tessellon {
 
@@ -35,14 +35,14 @@ class EventStream {
  private:
   void write(std::string_view text);
   void closed();
-  static gboolean onSocketReady(GSocket* socket, GIOCondition condition, gpointer self);
-  static void onEnded(SoupServerMessage* message, gpointer self);
+  static gboolean onSocketReady(GSocket* socket, GIOCondition condition, gpointer self) noexcept;
+  static void onEnded(SoupServerMessage* message, gpointer self) noexcept;
 
-  GObjectPtr<SoupServerMessage> message_;
+  GObjectOwner<SoupServerMessage> message_;
   Scheduler& scheduler_;
   std::function<void()> onClosed_;
   bool ended_ = false;  // libsoup is done with the message
-  GSource* socketWatch_ = nullptr;
+  GSourceOwner socketWatch_;
   TimerId keepAlive_ = 0;
   std::unique_ptr<Session> session_;
 };

@@ -12,6 +12,7 @@
 #include "platform/curl_http_client.hpp"
 #include "platform/data_folder_lock.hpp"
 #include "platform/folder_downloads.hpp"
+#include "platform/glib_handles.hpp"
 #include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "platform/memory_credential_store.hpp"
@@ -38,7 +39,7 @@ std::unique_ptr<CredentialStore> makeCredentialStore(CredentialStoreKind kind) {
   return nullptr;
 }
 
-gboolean quitLoop(gpointer loop) {
+gboolean quitLoop(gpointer loop) noexcept {
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
   return G_SOURCE_CONTINUE;
 }
@@ -79,13 +80,12 @@ int run(const WebOptions& options) {
   }
   std::cout << "http://127.0.0.1:" << *listening.port << "/?token=" << *token << std::endl;
 
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  const guint interrupt = g_unix_signal_add(SIGINT, quitLoop, loop);
-  const guint terminate = g_unix_signal_add(SIGTERM, quitLoop, loop);
-  g_main_loop_run(loop);
+  const GMainLoopOwner loop(g_main_loop_new(nullptr, FALSE));
+  const guint interrupt = g_unix_signal_add(SIGINT, quitLoop, loop.get());
+  const guint terminate = g_unix_signal_add(SIGTERM, quitLoop, loop.get());
+  g_main_loop_run(loop.get());
   g_source_remove(interrupt);
   g_source_remove(terminate);
-  g_main_loop_unref(loop);
   return 0;
 }
 

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/glib_handles.hpp"
+
 namespace tessellon {
 namespace {
 
@@ -52,15 +54,14 @@ bool setCredentials(WebOptions& options, std::string_view value) {
 // that request paths can be appended to it.
 bool isHttpBaseUrl(std::string_view text) {
   const std::string copy(text);
-  GUri* uri = g_uri_parse(copy.c_str(), G_URI_FLAGS_NONE, nullptr);
+  const GUriOwner owner(g_uri_parse(copy.c_str(), G_URI_FLAGS_NONE, nullptr));
+  GUri* uri = owner.get();
   if (uri == nullptr) return false;
   const std::string_view scheme = g_uri_get_scheme(uri);
   const char* host = g_uri_get_host(uri);
-  const bool valid = (scheme == "http" || scheme == "https") && host != nullptr && *host != '\0' &&
-                     g_uri_get_userinfo(uri) == nullptr && g_uri_get_query(uri) == nullptr &&
-                     g_uri_get_fragment(uri) == nullptr;
-  g_uri_unref(uri);
-  return valid;
+  return (scheme == "http" || scheme == "https") && host != nullptr && *host != '\0' &&
+         g_uri_get_userinfo(uri) == nullptr && g_uri_get_query(uri) == nullptr &&
+         g_uri_get_fragment(uri) == nullptr;
 }
 
 bool setOpenAiBaseUrl(WebOptions& options, std::string_view value) {

@@ -1,5 +1,8 @@
 #include "web/server.hpp"
 
+#include <exception>
+#include <iostream>
+
 #include "session/message_limit.hpp"
 #include "views/embedded_files.hpp"
 #include "web/request_guard.hpp"
@@ -9,6 +12,11 @@ namespace {
 
 // Refused as soon as the declared or received length passes it, before the body is kept.
 constexpr goffset kMaxBodyBytes = kMaxMessageBytes;
+
+void freeUris(GSList* uris) noexcept {
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+}
+using UriList = Owner<GSList, freeUris>;
 
 std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
   const char* value = soup_message_headers_get_one(headers, name);
@@ -43,7 +51,7 @@ void refuseMethod(SoupServerMessage* message, const char* allowed) {
   soup_server_message_set_status(message, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
 }
 
-void onBodyChunk(SoupServerMessage* message, GBytes*, gpointer) {
+void onBodyChunk(SoupServerMessage* message, GBytes*, gpointer) noexcept {
   const SoupMessageBody* body = soup_server_message_get_request_body(message);
   if (soup_server_message_get_status(message) == 0 && body->length > kMaxBodyBytes) {
     refuse(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE);
@@ -87,31 +95,25 @@ WebServer::WebServer(SessionPorts ports, std::string token)
 WebServer::~WebServer() { soup_server_remove_handler(server_.get(), "/"); }
 
 WebServer::Listening WebServer::listen(std::uint16_t port) {
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, port);
-  GError* error = nullptr;
-  const bool listening =
-      soup_server_listen(server_.get(), address, static_cast<SoupServerListenOptions>(0), &error);
-  g_object_unref(address);
-  g_object_unref(loopback);
-  if (!listening) {
-    Listening failed{std::nullopt, error->message};
-    g_error_free(error);
-    return failed;
-  }
-  GSList* uris = soup_server_get_uris(server_.get());
+  const GObjectOwner<GInetAddress> loopback(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+  const GObjectOwner<GSocketAddress> address(g_inet_socket_address_new(loopback.get(), port));
+  GError* failure = nullptr;
+  const bool listening = soup_server_listen(server_.get(), address.get(),
+                                            static_cast<SoupServerListenOptions>(0), &failure);
+  const GErrorOwner error(failure);
+  if (!listening) return {std::nullopt, error->message};
+  const UriList uris(soup_server_get_uris(server_.get()));
   port_ = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   return {port_, {}};
 }
 
 void WebServer::onHeaders(SoupServer*, SoupServerMessage* message, const char* path,
-                          GHashTable* query, gpointer self) {
+                          GHashTable* query, gpointer self) noexcept {
   static_cast<WebServer*>(self)->guard(message, path, query);
 }
 
 void WebServer::onRequest(SoupServer*, SoupServerMessage* message, const char* path,
-                          GHashTable* query, gpointer self) {
+                          GHashTable* query, gpointer self) noexcept {
   static_cast<WebServer*>(self)->route(message, path, query);
 }
 
@@ -180,11 +182,17 @@ void WebServer::deliver(SoupServerMessage* message, GHashTable* query) {
   if (session == nullptr) {
     return soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
   }
-  GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
+  const GBytesOwner body(soup_message_body_flatten(soup_server_message_get_request_body(message)));
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
-  const std::string answer = session->receive(std::string_view(data == nullptr ? "" : data, size));
-  g_bytes_unref(body);
+  const auto* data = static_cast<const char*>(g_bytes_get_data(body.get(), &size));
+  std::string answer;
+  // libsoup cannot unwind: a message whose handling fails is answered as a server error.
+  try {
+    answer = session->receive(std::string_view(data == nullptr ? "" : data, size));
+  } catch (const std::exception& failure) {
+    std::cerr << "tessellon-web: a message failed: " << failure.what() << '\n';
+    return soup_server_message_set_status(message, SOUP_STATUS_INTERNAL_SERVER_ERROR, nullptr);
+  }
   soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control",
                                "no-store");
   soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, answer.data(),

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/glib_handles.hpp"
 #include "session/session.hpp"
 #include "web/event_stream.hpp"
-#include "web/gobject_ptr.hpp"
 
 namespace tessellon {
 
@@ -30,16 +30,16 @@ class WebServer {
 
  private:
   static void onHeaders(SoupServer*, SoupServerMessage* message, const char* path,
-                        GHashTable* query, gpointer self);
+                        GHashTable* query, gpointer self) noexcept;
   static void onRequest(SoupServer*, SoupServerMessage* message, const char* path,
-                        GHashTable* query, gpointer self);
+                        GHashTable* query, gpointer self) noexcept;
   void guard(SoupServerMessage* message, std::string_view path, GHashTable* query);
   void route(SoupServerMessage* message, std::string_view path, GHashTable* query);
   void deliver(SoupServerMessage* message, GHashTable* query);
 
   std::string token_;
   std::uint16_t port_ = 0;
-  GObjectPtr<SoupServer> server_;
+  GObjectOwner<SoupServer> server_;
   // Destroyed before the server, so that each stream still finds its connection open.
   EventStreams streams_;
 };

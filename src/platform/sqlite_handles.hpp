@@ -1,0 +1,12 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include "platform/handles.hpp"
+
+namespace tessellon {
+
+using SqliteConnection = Owner<sqlite3, sqlite3_close>;
+using SqliteStatement = Owner<sqlite3_stmt, sqlite3_finalize>;
+
+}  // namespace tessellon
