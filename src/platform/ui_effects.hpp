@@ -2,16 +2,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
+
+#include "platform/result.hpp"
 
 namespace tessellon {
 
-// A file read as UTF-8 text: its text, or the failure's own message (which may be empty).
-struct FileReading {
-  std::optional<std::string> text;
-  std::string error;
-};
+// A file read as UTF-8 text, or an error of origin `file` with the failure's own message (which
+// may be empty).
+using FileReading = Result<std::string>;
 
 // What the view-model asks of the screen. Answers arrive later, on the UI thread.
 class UiEffects {

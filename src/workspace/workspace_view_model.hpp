@@ -217,7 +217,7 @@ class WorkspaceViewModel : private AiReporter {
   AiStart aiStart();
   void readImportedFile(FileReading file);
   void refuseLargeImport();
-  void applyBackup(BackupReading& reading);
+  void applyBackup(Result<BackupContent>& reading);
   void installBackup(BackupContent content);
   void showStoredKey();
   std::string& storedKey(std::string_view provider);

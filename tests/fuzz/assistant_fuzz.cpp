@@ -27,12 +27,11 @@ void readAsReply(std::string_view text) {
 }
 
 void importTwice(std::string_view text) {
-  const BackupReading first = readBackup(text, clock, random);
-  if (first.outcome != BackupReading::Outcome::imported) return;
-  const BackupReading second =
-      readBackup(backupJson(first.content, "2024-03-05T23:30:00.123Z"), clock, random);
-  if (second.outcome != BackupReading::Outcome::imported) __builtin_trap();
-  if (!(second.content == first.content)) __builtin_trap();
+  const auto first = readBackup(text, clock, random);
+  if (!first) return;
+  const auto second = readBackup(backupJson(*first, "2024-03-05T23:30:00.123Z"), clock, random);
+  if (!second) __builtin_trap();
+  if (!(*second == *first)) __builtin_trap();
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class WorkspaceViewModelTest : public ::testing::Test {
   // Starts a view-model on a store that holds `data`.
   void open(const WorkspaceData& data = {}) {
     vm_.reset();
-    saveWorkspace(store_, data);
+    ASSERT_TRUE(saveWorkspace(store_, data));
     reopen();
   }
   // Starts a view-model on the store as it is.
