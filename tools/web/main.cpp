@@ -71,13 +71,13 @@ int run(const WebOptions& options) {
   WebServer server(SessionPorts{store, *credentials, clock, random, scheduler, locale, http,
                                 downloads, endpoints},
                    *token);
-  const WebServer::Listening listening = server.listen(options.port);
-  if (!listening.port) {
+  const auto listening = server.listen(options.port);
+  if (!listening) {
     std::cerr << "tessellon-web: cannot listen on 127.0.0.1:" << options.port << ": "
-              << listening.error << '\n';
+              << listening.error().message << '\n';
     return 1;
   }
-  std::cout << "http://127.0.0.1:" << *listening.port << "/?token=" << *token << std::endl;
+  std::cout << "http://127.0.0.1:" << *listening << "/?token=" << *token << std::endl;
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   const guint interrupt = g_unix_signal_add(SIGINT, quitLoop, loop);

@@ -86,7 +86,7 @@ WebServer::WebServer(SessionPorts ports, std::string token)
 // The handlers go first: nothing may call into a server that is being destroyed.
 WebServer::~WebServer() { soup_server_remove_handler(server_.get(), "/"); }
 
-WebServer::Listening WebServer::listen(std::uint16_t port) {
+Result<std::uint16_t> WebServer::listen(std::uint16_t port) {
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
   GSocketAddress* address = g_inet_socket_address_new(loopback, port);
   GError* error = nullptr;
@@ -95,14 +95,14 @@ WebServer::Listening WebServer::listen(std::uint16_t port) {
   g_object_unref(address);
   g_object_unref(loopback);
   if (!listening) {
-    Listening failed{std::nullopt, error->message};
+    Error failed{ErrorOrigin::network, error->message};
     g_error_free(error);
     return failed;
   }
   GSList* uris = soup_server_get_uris(server_.get());
   port_ = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  return {port_, {}};
+  return port_;
 }
 
 void WebServer::onHeaders(SoupServer*, SoupServerMessage* message, const char* path,
