@@ -21,6 +21,7 @@ enum class ErrorOrigin {
   json,      // text that is not JSON
   backup,    // JSON that is not a backup
   command,   // a command from the page that is unknown, or not of its shape, or not now
+  input,     // what the user entered is refused; the message has been shown to them
 };
 
 // Why an operation failed. The message is for people and never holds a secret; it may be empty

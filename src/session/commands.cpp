@@ -149,7 +149,8 @@ struct Command {
 // A command of no arguments that always runs.
 template <auto Method>
 constexpr Run plain = [](WorkspaceViewModel& vm, const Json&) {
-  (vm.*Method)();
+  // A refusal has been shown to the user already.
+  (void)(vm.*Method)();
   return true;
 };
 

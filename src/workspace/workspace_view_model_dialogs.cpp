@@ -148,12 +148,9 @@ void WorkspaceViewModel::syncNoteViewer() {
 
 // ---- Saving ----
 
-bool WorkspaceViewModel::saveTaskDraft() {
+Result<void> WorkspaceViewModel::saveTaskDraft() {
   std::string title = trimText(taskDraft_.title);
-  if (title.empty()) {
-    ports_.effects.alert(tt("requiredTaskTitle"));
-    return false;
-  }
+  if (title.empty()) return refuseInput("requiredTaskTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   const auto fill = [&](Task& task) {
     task.title = title;
@@ -173,14 +170,11 @@ bool WorkspaceViewModel::saveTaskDraft() {
     tasksChanged();
   }
   setTaskModalOpen(false);
-  return true;
+  return {};
 }
 
-bool WorkspaceViewModel::saveNoteDraft() {
-  if (trimText(noteDraft_.title).empty()) {
-    ports_.effects.alert(tt("requiredNoteTitle"));
-    return false;
-  }
+Result<void> WorkspaceViewModel::saveNoteDraft() {
+  if (trimText(noteDraft_.title).empty()) return refuseInput("requiredNoteTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   if (editingNoteId_) {
     const auto apply = [&](Note& note) { applyDraft(note, noteDraft_, instant); };
@@ -192,16 +186,15 @@ bool WorkspaceViewModel::saveNoteDraft() {
     notesChanged();
   }
   setNoteModalOpen(false);
-  return true;
+  return {};
 }
 
-bool WorkspaceViewModel::saveNoteViewerDraft() {
+Result<void> WorkspaceViewModel::saveNoteViewerDraft() {
   // While a note is viewed it is in the list: the viewer closes when it leaves.
-  if (!viewingNoteId_ || findNote(*viewingNoteId_) == nullptr) return false;
-  if (trimText(noteViewerDraft_.title).empty()) {
-    ports_.effects.alert(tt("requiredNoteTitle"));
-    return false;
+  if (!viewingNoteId_ || findNote(*viewingNoteId_) == nullptr) {
+    return Error{ErrorOrigin::command, "no note is open in the viewer"};
   }
+  if (trimText(noteViewerDraft_.title).empty()) return refuseInput("requiredNoteTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   changeEachById(data_.notes, *viewingNoteId_,
                  [&](Note& note) { applyDraft(note, noteViewerDraft_, instant); });
@@ -209,7 +202,13 @@ bool WorkspaceViewModel::saveNoteViewerDraft() {
   assign(noteViewerMode_, NoteViewerMode::read, field::noteViewerMode);
   syncNoteViewer();
   showFeedback("noteSaved");
-  return true;
+  return {};
+}
+
+Error WorkspaceViewModel::refuseInput(std::string_view messageKey) {
+  std::string message = tt(messageKey);
+  ports_.effects.alert(message);
+  return {ErrorOrigin::input, std::move(message)};
 }
 
 // ---- Copying ----

@@ -71,7 +71,7 @@ gboolean addTasks(gpointer data) {
     draft.title = std::to_string(burst->next++);
     draft.title.insert(0, 1, 'c');
     burst->vm.setTaskDraft(std::move(draft));
-    burst->vm.saveTaskDraft();
+    (void)burst->vm.saveTaskDraft();
   }
   return G_SOURCE_CONTINUE;
 }
