@@ -13,15 +13,16 @@ namespace tessellon {
 // The part of the program, or the outside service, that failed: callers choose their reaction
 // (and the message they show) by it.
 enum class ErrorOrigin {
-  store,     // the key-value store holding the workspace and settings
-  keyring,   // the credential store
-  network,   // no HTTP response arrived
-  provider,  // the AI provider refused the request, or its reply could not be used
-  file,      // a file could not be read or written
-  json,      // text that is not JSON
-  backup,    // JSON that is not a backup
-  command,   // a command from the page that is unknown, or not of its shape, or not now
-  input,     // what the user entered is refused; the message has been shown to them
+  store,      // the key-value store holding the workspace and settings
+  keyring,    // the credential store
+  network,    // no HTTP response arrived
+  provider,   // the AI provider refused the request, or its reply could not be used
+  file,       // a file could not be read or written
+  clipboard,  // the page could copy the text neither to the clipboard nor by its fallback
+  json,       // text that is not JSON
+  backup,     // JSON that is not a backup
+  command,    // a command from the page that is unknown, or not of its shape, or not now
+  input,      // what the user entered is refused; the message has been shown to them
 };
 
 // Why an operation failed. The message is for people and never holds a secret; it may be empty

@@ -110,8 +110,9 @@ class Session::Impl final : public UiEffects {
   void confirm(std::string text, std::function<void(bool)> answer) override {
     ask("confirm", "text", std::move(text), std::move(answer));
   }
-  void copyText(std::string text, std::function<void(bool)> answer) override {
-    ask("copy", "text", std::move(text), std::move(answer));
+  void copyText(std::string text, std::function<void(Result<void>)> answer) override {
+    ask("copy", "text", std::move(text),
+        YesOrNo([answer = std::move(answer)](bool copied) { answer(copyAnswer(copied)); }));
   }
   void readFile(std::uint64_t file, std::function<void(FileReading)> answer) override {
     ask("readFile", "file", file, std::move(answer));

@@ -217,13 +217,14 @@ void WorkspaceViewModel::copyNoteDraft() { copyNote(noteDraft_); }
 
 void WorkspaceViewModel::copyNoteFromViewer() { copyNote(noteViewerDraft_); }
 
-// The page tries the clipboard and then a hidden field's copy; false means both failed.
+// The page tries the clipboard and then a hidden field's copy; an error means both failed.
 void WorkspaceViewModel::copyNote(const NoteDraft& note) {
   if (isBlankNote(note)) {
     showFeedback("noteNothingToCopy");
     return;
   }
-  ports_.effects.copyText(noteCopyText(note, settings_.language), whileAlive([this](bool copied) {
+  ports_.effects.copyText(noteCopyText(note, settings_.language),
+                          whileAlive([this](Result<void> copied) {
                             showFeedback(copied ? "copySuccess" : "copyFailed");
                           }));
 }
