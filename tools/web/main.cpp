@@ -5,7 +5,6 @@
 #include <iostream>
 #include <memory>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "assistant/providers.hpp"
@@ -54,8 +53,8 @@ int run(const WebOptions& options) {
                                               : SqliteKeyValueStore::defaultFile();
   // Held until the process ends; taken before the store is opened, which it must not touch.
   auto lock = DataFolderLock::acquire(storeFile.parent_path());
-  if (const auto* failure = std::get_if<std::string>(&lock)) {
-    std::cerr << "tessellon-web: " << *failure << '\n';
+  if (!lock) {
+    std::cerr << "tessellon-web: " << lock.error().message << '\n';
     return 1;
   }
   const std::unique_ptr<CredentialStore> credentials = makeCredentialStore(options.credentials);
