@@ -60,7 +60,7 @@ class Fixture {
         store_(folder_ / "workspace.sqlite3"),
         data_(generateWorkspace()),
         text_(workspaceJson(data_)) {
-    store_.write(kWorkspaceEntry, text_);
+    (void)store_.write(kWorkspaceEntry, text_);
   }
   ~Fixture() { std::filesystem::remove_all(folder_); }
 
@@ -102,7 +102,7 @@ void save(benchmark::State& state) {
   SystemRandom random;
   WorkspaceStorage storage(fixture().store(), clock, random);
   WorkspaceData data = fixture().data();
-  storage.save(data);
+  (void)storage.save(data);
   std::size_t next = 0;
   for (auto _ : state) {
     Task& changed = data.tasks[next++ % data.tasks.size()];

@@ -73,7 +73,7 @@ WorkspaceData generateWorkspace() {
 class Fixture {
  public:
   Fixture() {
-    saveWorkspace(store_, generateWorkspace());
+    (void)saveWorkspace(store_, generateWorkspace());
     vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
         {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
         effects_});
@@ -163,7 +163,7 @@ void tickWithTheRealStore(benchmark::State& state) {
   std::filesystem::remove_all(folder);
   {
     SqliteKeyValueStore store(folder / "workspace.sqlite3");
-    saveWorkspace(store, generateWorkspace());
+    (void)saveWorkspace(store, generateWorkspace());
     MemoryCredentialStore credentials;
     SystemClock clock;
     SystemRandom random;

@@ -25,14 +25,13 @@ void AiProtocol::run(const AiOperation& operation, const AiStart& start,
   chat_.requestChatCompletion(
       start.provider, std::move(key), messages, operation.jsonWanted,
       [this, operation, language = start.language, apply = std::move(apply)](ChatResult result) {
-        std::optional<std::string> failure =
-            result.reply ? apply(*result.reply) : std::optional(std::move(result.error));
-        if (!failure) {
+        const Result<void> applied = result ? apply(*result) : Result<void>(result.error());
+        if (applied) {
           reporter_.setAiStatus(lookupMessage(language, operation.readyKey));
-        } else if (failure->empty()) {
+        } else if (applied.error().message.empty()) {
           reporter_.setAiStatus(lookupMessage(language, operation.failedKey));
         } else {
-          reporter_.setAiStatus(std::move(*failure));
+          reporter_.setAiStatus(applied.error().message);
         }
         reporter_.setAiBusy(false);
       });

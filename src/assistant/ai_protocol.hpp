@@ -50,8 +50,9 @@ class AiReporter {
   ~AiReporter() = default;
 };
 
-// Applies a reply to the workspace. Nothing when it was applied, else the failure's message.
-using ReplyHandler = std::function<std::optional<std::string>(const std::string& reply)>;
+// Applies a reply to the workspace, or says why it could not (an empty message leaves the
+// operation's own failure text to be shown).
+using ReplyHandler = std::function<Result<void>(const std::string& reply)>;
 
 // The steps every AI operation shares once its input check has passed: the key check, the busy
 // flag and text, the request, then the reply handler and the ready text, or the failure text;

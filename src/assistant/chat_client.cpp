@@ -16,7 +16,7 @@ struct Attempt {
   std::function<void(ChatResult)> done;
 };
 
-ChatResult failure(std::string error) { return {.reply = std::nullopt, .error = std::move(error)}; }
+Error providerError(std::string message) { return {ErrorOrigin::provider, std::move(message)}; }
 
 void send(std::shared_ptr<Attempt> attempt) {
   std::string endpoint = attempt->endpoints[attempt->next];
@@ -24,8 +24,9 @@ void send(std::shared_ptr<Attempt> attempt) {
                   attempt->client.guard([attempt](TransportResult result) {
                     if (result.ok) {
                       std::string reply = extractReplyText(result.data);
-                      attempt->done(reply.empty() ? failure(std::string(kEmptyResult))
-                                                  : ChatResult{std::move(reply), {}});
+                      attempt->done(reply.empty()
+                                        ? ChatResult(providerError(std::string(kEmptyResult)))
+                                        : ChatResult(std::move(reply)));
                       return;
                     }
                     std::string error = extractErrorMessage(result.data);
@@ -33,7 +34,12 @@ void send(std::shared_ptr<Attempt> attempt) {
                       send(attempt);
                       return;
                     }
-                    attempt->done(failure(std::move(error)));
+                    // No status: the failure is the transport's.
+                    if (result.status == 0) {
+                      attempt->done(Error{ErrorOrigin::network, std::move(error)});
+                      return;
+                    }
+                    attempt->done(providerError(std::move(error)));
                   }));
 }
 
@@ -73,16 +79,16 @@ void postChatRequest(HttpClient& http, std::string endpoint, const Json& body,
                       .headers = {{"Content-Type", "application/json"},
                                   {"Authorization", "Bearer " + std::string(apiKey)}},
                       .body = dumpCompact(body)};
-  http.post(std::move(request), [done = std::move(done)](HttpResponse response) {
+  http.post(std::move(request), [done = std::move(done)](HttpResult response) {
     TransportResult result;
-    result.status = response.status;
-    if (response.status == 0) {
-      const std::string message =
-          response.failure.empty() ? std::string(kNetworkError) : std::move(response.failure);
+    if (!response) {
+      const std::string& failure = response.error().message;
+      const std::string message = failure.empty() ? std::string(kNetworkError) : failure;
       result.data = {{"error", {{"message", message}}}};
     } else {
-      result.ok = response.status >= 200 && response.status <= 299;
-      std::optional<Json> parsed = parseJson(response.body);
+      result.status = response->status;
+      result.ok = response->status >= 200 && response->status <= 299;
+      auto parsed = parseJson(response->body);
       if (parsed && parsed->is_object()) result.data = std::move(*parsed);
     }
     done(std::move(result));

@@ -29,11 +29,9 @@ struct TransportResult {
                                // {"error":{"message":…}} when no response arrived
 };
 
-// The outcome of a chat completion: the reply text, never empty, or the failure's message.
-struct ChatResult {
-  std::optional<std::string> reply;
-  std::string error;
-};
+// The reply text of a chat completion, never empty; or why there is none, from the network or
+// the provider.
+using ChatResult = Result<std::string>;
 
 inline constexpr std::string_view kRequestFailed = "Request failed";
 inline constexpr std::string_view kNetworkError = "Network error";

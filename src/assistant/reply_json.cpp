@@ -35,11 +35,13 @@ std::optional<std::string> fencedBlock(std::string_view reply, std::string_view 
 }  // namespace
 
 std::optional<Json> parseReplyJson(std::string_view reply) {
-  if (std::optional<Json> whole = parseJson(reply)) return whole;
+  if (auto whole = parseJson(reply)) return std::move(*whole);
   std::optional<std::string> block = fencedBlock(reply, "json");
   if (!block) block = fencedBlock(reply, "");
   if (!block) return std::nullopt;
-  return parseJson(*block);
+  auto fenced = parseJson(*block);
+  if (!fenced) return std::nullopt;
+  return std::move(*fenced);
 }
 
 std::string readTextMember(const Json* member) { return trimText(coerceText(member)); }

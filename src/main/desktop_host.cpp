@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "main/lean_processes.hpp"
@@ -201,13 +200,13 @@ void onWindowDestroyed(GtkWidget* /*window*/, gpointer data) noexcept {
 void onStartup(GApplication* /*application*/, gpointer data) noexcept {
   auto* launch = static_cast<Launch*>(data);
   auto lock = DataFolderLock::acquire(SqliteKeyValueStore::defaultFile().parent_path());
-  if (const auto* failure = std::get_if<std::string>(&lock)) {
-    std::fprintf(stderr, "%s: %s\n", kProductName, failure->c_str());
+  if (!lock) {
+    std::fprintf(stderr, "%s: %s\n", kProductName, lock.error().message.c_str());
     launch->exitStatus = 1;
     return;  // no window is made, so the application ends at once
   }
   try {
-    launch->host = std::make_unique<Host>(std::move(std::get<DataFolderLock>(lock)),
+    launch->host = std::make_unique<Host>(std::move(*lock),
                                           launch->options, std::move(launch->eglDriversHidden));
   } catch (const std::exception& failure) {
     reportFatal(failure.what());

@@ -4,17 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.hpp"
+
 namespace tessellon {
 
-// One secret per provider ("openai", "deepseek"). An unreachable store reads as holding nothing
-// and fails its writes.
+// One secret per provider ("openai", "deepseek"). An unreachable store fails every call with an
+// error of origin `keyring`.
 class CredentialStore {
  public:
   virtual ~CredentialStore() = default;
-  virtual std::optional<std::string> read(std::string_view provider) = 0;
-  virtual bool write(std::string_view provider, std::string_view secret) = 0;
+  // Nothing when no secret is kept for the provider.
+  virtual Result<std::optional<std::string>> read(std::string_view provider) = 0;
+  virtual Result<void> write(std::string_view provider, std::string_view secret) = 0;
   // Removing an absent entry succeeds.
-  virtual bool remove(std::string_view provider) = 0;
+  virtual Result<void> remove(std::string_view provider) = 0;
 };
 
 }  // namespace tessellon

@@ -65,19 +65,14 @@ std::string failureText(CURL* easy, CURLcode code, const char* errorBuffer,
   return curl_easy_strerror(code);
 }
 
-HttpResponse perform(const HttpRequest& request, const CurlHttpClient::Limits& limits,
-                     const std::atomic<bool>& closing) {
+HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& limits,
+                   const std::atomic<bool>& closing) {
+  const Error notStarted{ErrorOrigin::network, "Could not start the request"};
   HttpResponse response;
   const EasyHandle easy(curl_easy_init());
-  if (!easy) {
-    response.failure = "Could not start the request";
-    return response;
-  }
+  if (!easy) return notStarted;
   const std::optional<HeaderList> headers = headerList(request);
-  if (!headers) {
-    response.failure = "Could not start the request";
-    return response;
-  }
+  if (!headers) return notStarted;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   CURL* handle = easy.get();
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
@@ -103,9 +98,7 @@ HttpResponse perform(const HttpRequest& request, const CurlHttpClient::Limits& l
 
   const CURLcode code = curl_easy_perform(handle);
   if (code != CURLE_OK) {
-    response.body.clear();
-    response.failure = failureText(handle, code, errorBuffer, limits);
-    return response;
+    return Error{ErrorOrigin::network, failureText(handle, code, errorBuffer, limits)};
   }
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -124,7 +117,7 @@ CurlHttpClient::~CurlHttpClient() {
   for (Worker& worker : workers_) worker.thread.join();
 }
 
-void CurlHttpClient::post(HttpRequest request, std::function<void(HttpResponse)> done) {
+void CurlHttpClient::post(HttpRequest request, std::function<void(HttpResult)> done) {
   // Most runs never send a request: the TLS library is set up on the first one, not at start.
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -133,7 +126,7 @@ void CurlHttpClient::post(HttpRequest request, std::function<void(HttpResponse)>
   Worker& worker = workers_.emplace_back();
   worker.thread =
       std::thread([this, &worker, request = std::move(request), done = std::move(done)]() mutable {
-        HttpResponse response = perform(request, limits_, closing_);
+        HttpResult response = perform(request, limits_, closing_);
         if (!closing_) {
           scheduler_.post([done = std::move(done), response = std::move(response)]() mutable {
             done(std::move(response));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-#include <variant>
+
+#include "platform/result.hpp"
 
 namespace tessellon {
 
@@ -11,9 +11,10 @@ namespace tessellon {
 // other's changes. The lock is the kernel's (flock): it goes with the process, even on a crash.
 class DataFolderLock {
  public:
-  // Creates the folder when missing. Otherwise the one line that says why the folder cannot be
-  // held: another process has it, or it cannot be made or opened.
-  static std::variant<DataFolderLock, std::string> acquire(const std::filesystem::path& folder);
+  // Creates the folder when missing. Otherwise an error of origin `store` whose message is the one
+  // line that says why the folder cannot be held: another process has it, or it cannot be made or
+  // opened.
+  static Result<DataFolderLock> acquire(const std::filesystem::path& folder);
 
   ~DataFolderLock();
   DataFolderLock(DataFolderLock&& other) noexcept;

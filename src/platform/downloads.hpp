@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/result.hpp"
 
 namespace tessellon {
 
@@ -11,9 +12,8 @@ class Downloads {
  public:
   virtual ~Downloads() = default;
   // Writes a new file under the suggested name, or under a free variant of it when that name is
-  // taken; an existing file is never replaced. The name written, or nothing when saving failed.
-  virtual std::optional<std::string> save(std::string_view suggestedName,
-                                          std::string_view text) = 0;
+  // taken; an existing file is never replaced. The name written, or an error of origin `file`.
+  virtual Result<std::string> save(std::string_view suggestedName, std::string_view text) = 0;
 };
 
 }  // namespace tessellon

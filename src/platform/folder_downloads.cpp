@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 namespace tessellon {
 namespace {
@@ -28,6 +29,10 @@ bool isPlainFileName(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
+Error fileError(const std::filesystem::path& path, int number) {
+  return {ErrorOrigin::file, path.string() + ": " + std::generic_category().message(number)};
+}
+
 bool writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
@@ -48,12 +53,13 @@ FolderDownloads::FolderDownloads() {
                                  : std::filesystem::path(g_get_home_dir()) / "Downloads";
 }
 
-std::optional<std::string> FolderDownloads::save(std::string_view suggestedName,
-                                                 std::string_view text) {
-  if (!isPlainFileName(suggestedName)) return std::nullopt;
+Result<std::string> FolderDownloads::save(std::string_view suggestedName, std::string_view text) {
+  if (!isPlainFileName(suggestedName)) {
+    return Error{ErrorOrigin::file, "not a plain file name: " + std::string(suggestedName)};
+  }
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
-  if (error) return std::nullopt;
+  if (error) return fileError(folder_, error.value());
 
   for (int number = 0; number <= kMaxVariants; ++number) {
     std::string name = variant(suggestedName, number);
@@ -62,16 +68,17 @@ std::optional<std::string> FolderDownloads::save(std::string_view suggestedName,
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return std::nullopt;
+      return fileError(path, errno);
     }
     const bool written = writeAll(fd, text);
     if (::close(fd) != 0 || !written) {
+      const int failure = errno;
       ::unlink(path.c_str());
-      return std::nullopt;
+      return fileError(path, failure);
     }
     return name;
   }
-  return std::nullopt;
+  return Error{ErrorOrigin::file, "every variant of " + std::string(suggestedName) + " is taken"};
 }
 
 }  // namespace tessellon

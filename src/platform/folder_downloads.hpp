@@ -14,7 +14,7 @@ class FolderDownloads final : public Downloads {
   FolderDownloads();
   explicit FolderDownloads(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-  std::optional<std::string> save(std::string_view suggestedName, std::string_view text) override;
+  Result<std::string> save(std::string_view suggestedName, std::string_view text) override;
 
  private:
   std::filesystem::path folder_;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/result.hpp"
+
 namespace tessellon {
 
 struct HttpRequest {
@@ -14,17 +16,20 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  int status = 0;  // 0 when no response arrived
+  int status = 0;
   std::string body;
-  std::string failure;  // why no response arrived; empty when one did
 };
+
+// The response, or an error of origin `network` saying why none arrived (its message may be
+// empty).
+using HttpResult = Result<HttpResponse>;
 
 // POSTs without blocking the caller. `done` runs later on the UI thread (through the Scheduler),
 // never inside post() itself. There is no cancellation.
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  virtual void post(HttpRequest request, std::function<void(HttpResponse)> done) = 0;
+  virtual void post(HttpRequest request, std::function<void(HttpResult)> done) = 0;
 };
 
 }  // namespace tessellon

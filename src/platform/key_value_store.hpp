@@ -5,17 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.hpp"
+
 namespace tessellon {
 
-// Text values under text keys, read and written synchronously. An unreadable store reads as
-// holding nothing and fails its writes.
+// Text values under text keys, read and written synchronously. An unreadable store fails its
+// reads and writes with an error of origin `store`.
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
-  virtual std::optional<std::string> read(std::string_view key) = 0;
-  // Each write is atomic and durable; false when it did not happen.
-  virtual bool write(std::string_view key, std::string_view value) = 0;
-  virtual bool remove(std::string_view key) = 0;
+  // Nothing for a key without an entry.
+  virtual Result<std::optional<std::string>> read(std::string_view key) = 0;
+  // Each write is atomic and durable.
+  virtual Result<void> write(std::string_view key, std::string_view value) = 0;
+  virtual Result<void> remove(std::string_view key) = 0;
   // False once the store could not be opened or an entry could not be read: what it holds is
   // unknown, so from then on it refuses every write rather than replace what it could not read.
   virtual bool readable() const = 0;

@@ -10,19 +10,19 @@ namespace tessellon {
 // demos never touch the user's keyring.
 class MemoryCredentialStore final : public CredentialStore {
  public:
-  std::optional<std::string> read(std::string_view provider) override {
+  Result<std::optional<std::string>> read(std::string_view provider) override {
     auto found = secrets_.find(provider);
     if (found == secrets_.end()) return std::nullopt;
     return found->second;
   }
-  bool write(std::string_view provider, std::string_view secret) override {
+  Result<void> write(std::string_view provider, std::string_view secret) override {
     secrets_.insert_or_assign(std::string(provider), std::string(secret));
-    return true;
+    return {};
   }
-  bool remove(std::string_view provider) override {
+  Result<void> remove(std::string_view provider) override {
     auto found = secrets_.find(provider);
     if (found != secrets_.end()) secrets_.erase(found);
-    return true;
+    return {};
   }
 
  private:

@@ -7,7 +7,9 @@ namespace tessellon {
 ReadAheadCredentialStore::ReadAheadCredentialStore(CredentialStore& store,
                                                    std::vector<std::string> providers)
     : store_(store), reader_([this, providers = std::move(providers)] {
-        for (const std::string& provider : providers) readAhead_[provider] = store_.read(provider);
+        for (const std::string& provider : providers) {
+          readAhead_.insert_or_assign(provider, store_.read(provider));
+        }
       }) {}
 
 ReadAheadCredentialStore::~ReadAheadCredentialStore() { awaitReadAhead(); }
@@ -16,11 +18,11 @@ void ReadAheadCredentialStore::awaitReadAhead() {
   if (reader_.joinable()) reader_.join();
 }
 
-std::optional<std::string> ReadAheadCredentialStore::read(std::string_view provider) {
+Result<std::optional<std::string>> ReadAheadCredentialStore::read(std::string_view provider) {
   awaitReadAhead();
   const auto found = readAhead_.find(provider);
   if (found == readAhead_.end()) return store_.read(provider);
-  std::optional<std::string> secret = std::move(found->second);
+  Result<std::optional<std::string>> secret = std::move(found->second);
   readAhead_.erase(found);
   return secret;
 }
@@ -32,12 +34,12 @@ void ReadAheadCredentialStore::forgetReadAhead(std::string_view provider) {
   }
 }
 
-bool ReadAheadCredentialStore::write(std::string_view provider, std::string_view secret) {
+Result<void> ReadAheadCredentialStore::write(std::string_view provider, std::string_view secret) {
   forgetReadAhead(provider);
   return store_.write(provider, secret);
 }
 
-bool ReadAheadCredentialStore::remove(std::string_view provider) {
+Result<void> ReadAheadCredentialStore::remove(std::string_view provider) {
   forgetReadAhead(provider);
   return store_.remove(provider);
 }

@@ -21,9 +21,9 @@ class ReadAheadCredentialStore final : public CredentialStore {
   ReadAheadCredentialStore(const ReadAheadCredentialStore&) = delete;
   ReadAheadCredentialStore& operator=(const ReadAheadCredentialStore&) = delete;
 
-  std::optional<std::string> read(std::string_view provider) override;
-  bool write(std::string_view provider, std::string_view secret) override;
-  bool remove(std::string_view provider) override;
+  Result<std::optional<std::string>> read(std::string_view provider) override;
+  Result<void> write(std::string_view provider, std::string_view secret) override;
+  Result<void> remove(std::string_view provider) override;
 
  private:
   // Once the worker is joined, `readAhead_` belongs to the calling thread alone.
@@ -32,7 +32,7 @@ class ReadAheadCredentialStore final : public CredentialStore {
   void forgetReadAhead(std::string_view provider);
 
   CredentialStore& store_;
-  std::map<std::string, std::optional<std::string>, std::less<>> readAhead_;
+  std::map<std::string, Result<std::optional<std::string>>, std::less<>> readAhead_;
   std::thread reader_;
 };
 

@@ -64,19 +64,23 @@ bool succeeded(GError* error) {
 
 }  // namespace
 
-std::optional<std::string> SecretServiceCredentialStore::read(std::string_view provider) {
+Result<std::optional<std::string>> SecretServiceCredentialStore::read(std::string_view provider) {
   const std::string attribute(provider);
   const Deadline deadline(timeout_);
   GError* error = nullptr;
   const SecretText secret(secret_password_lookup_sync(schema(), deadline.cancellable(), &error,
                                                       kAttribute, attribute.c_str(), nullptr));
-  if (!succeeded(error) || secret == nullptr) return std::nullopt;
+  if (!succeeded(error)) return Error{ErrorOrigin::keyring, "the keyring could not be read"};
+  if (secret == nullptr) return std::nullopt;
   return std::string(secret.get());
 }
 
-bool SecretServiceCredentialStore::write(std::string_view provider, std::string_view secret) {
+Result<void> SecretServiceCredentialStore::write(std::string_view provider,
+                                                 std::string_view secret) {
   // The password API takes C strings: a secret with a NUL byte could not be kept whole.
-  if (secret.find('\0') != std::string_view::npos) return false;
+  if (secret.find('\0') != std::string_view::npos) {
+    return Error{ErrorOrigin::keyring, "a key holding a NUL character cannot be kept"};
+  }
   const std::string attribute(provider);
   const std::string value(secret);
   const std::string label = std::string(kProductName) + " API key (" + attribute + ")";
@@ -85,17 +89,21 @@ bool SecretServiceCredentialStore::write(std::string_view provider, std::string_
   const gboolean stored = secret_password_store_sync(
       schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), deadline.cancellable(),
       &error, kAttribute, attribute.c_str(), nullptr);
-  return succeeded(error) && stored;
+  if (!succeeded(error) || !stored) {
+    return Error{ErrorOrigin::keyring, "the keyring did not take the key"};
+  }
+  return {};
 }
 
-bool SecretServiceCredentialStore::remove(std::string_view provider) {
+Result<void> SecretServiceCredentialStore::remove(std::string_view provider) {
   const std::string attribute(provider);
   const Deadline deadline(timeout_);
   GError* error = nullptr;
   // False without an error means there was nothing to remove.
   secret_password_clear_sync(schema(), deadline.cancellable(), &error, kAttribute,
                              attribute.c_str(), nullptr);
-  return succeeded(error);
+  if (!succeeded(error)) return Error{ErrorOrigin::keyring, "the keyring did not remove the key"};
+  return {};
 }
 
 }  // namespace tessellon

@@ -8,7 +8,7 @@ namespace tessellon {
 
 // One Secret Service item per provider, under a schema named by the application identifier with
 // the attribute "provider". Every call gives up after `timeout`; without a reachable service,
-// reads give nothing and writes fail at once.
+// every call fails at once.
 class SecretServiceCredentialStore final : public CredentialStore {
  public:
   // Long enough to answer an unlock prompt, short enough that a hung service cannot freeze the
@@ -18,9 +18,9 @@ class SecretServiceCredentialStore final : public CredentialStore {
   explicit SecretServiceCredentialStore(std::chrono::milliseconds timeout = kDefaultTimeout)
       : timeout_(timeout) {}
 
-  std::optional<std::string> read(std::string_view provider) override;
-  bool write(std::string_view provider, std::string_view secret) override;
-  bool remove(std::string_view provider) override;
+  Result<std::optional<std::string>> read(std::string_view provider) override;
+  Result<void> write(std::string_view provider, std::string_view secret) override;
+  Result<void> remove(std::string_view provider) override;
 
  private:
   std::chrono::milliseconds timeout_;

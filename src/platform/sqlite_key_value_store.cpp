@@ -73,8 +73,14 @@ SqliteStatement SqliteKeyValueStore::prepare(const char* sql) {
   return SqliteStatement(statement);
 }
 
-std::optional<std::string> SqliteKeyValueStore::read(std::string_view key) {
-  if (!readable()) return std::nullopt;
+Error SqliteKeyValueStore::failure() const {
+  if (db_ == nullptr) return {ErrorOrigin::store, "could not open " + file_.string()};
+  if (readFailed_) return {ErrorOrigin::store, "could not read " + file_.string()};
+  return {ErrorOrigin::store, sqlite3_errmsg(db_.get())};
+}
+
+Result<std::optional<std::string>> SqliteKeyValueStore::read(std::string_view key) {
+  if (!readable()) return failure();
   sqlite3_stmt* statement = read_.get();
   bindText(statement, 1, key);
   std::optional<std::string> value;
@@ -83,30 +89,34 @@ std::optional<std::string> SqliteKeyValueStore::read(std::string_view key) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     const int size = sqlite3_column_bytes(statement, 0);
     value.emplace(text == nullptr ? "" : std::string(text, static_cast<std::size_t>(size)));
-  } else if (step != SQLITE_DONE) {
+  }
+  Result<std::optional<std::string>> result = std::move(value);
+  if (step != SQLITE_ROW && step != SQLITE_DONE) {
+    result = failure();
     readFailed_ = true;  // a damaged or locked file: the entry may well exist
   }
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  return value;
+  return result;
 }
 
-bool SqliteKeyValueStore::run(sqlite3_stmt* statement) {
-  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+Result<void> SqliteKeyValueStore::run(sqlite3_stmt* statement) {
+  Result<void> result;
+  if (sqlite3_step(statement) != SQLITE_DONE) result = failure();
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  return done;
+  return result;
 }
 
-bool SqliteKeyValueStore::write(std::string_view key, std::string_view value) {
-  if (!readable()) return false;
+Result<void> SqliteKeyValueStore::write(std::string_view key, std::string_view value) {
+  if (!readable()) return failure();
   bindText(write_.get(), 1, key);
   bindText(write_.get(), 2, value);
   return run(write_.get());
 }
 
-bool SqliteKeyValueStore::remove(std::string_view key) {
-  if (!readable()) return false;
+Result<void> SqliteKeyValueStore::remove(std::string_view key) {
+  if (!readable()) return failure();
   bindText(remove_.get(), 1, key);
   return run(remove_.get());
 }

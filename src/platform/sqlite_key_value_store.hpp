@@ -17,9 +17,9 @@ class SqliteKeyValueStore final : public KeyValueStore {
   SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
   SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
-  std::optional<std::string> read(std::string_view key) override;
-  bool write(std::string_view key, std::string_view value) override;
-  bool remove(std::string_view key) override;
+  Result<std::optional<std::string>> read(std::string_view key) override;
+  Result<void> write(std::string_view key, std::string_view value) override;
+  Result<void> remove(std::string_view key) override;
   bool readable() const override { return db_ != nullptr && !readFailed_; }
   std::string location() const override { return file_.string(); }
   std::unique_ptr<KeyValueStore> connectAgain() const override;
@@ -29,7 +29,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
 
  private:
   SqliteStatement prepare(const char* sql);
-  bool run(sqlite3_stmt* statement);
+  Result<void> run(sqlite3_stmt* statement);
+  Error failure() const;
 
   std::filesystem::path file_;
   SqliteConnection db_;

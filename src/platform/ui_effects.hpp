@@ -2,16 +2,21 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
+
+#include "platform/result.hpp"
 
 namespace tessellon {
 
-// A file read as UTF-8 text: its text, or the failure's own message (which may be empty).
-struct FileReading {
-  std::optional<std::string> text;
-  std::string error;
-};
+// A file read as UTF-8 text, or an error of origin `file` with the failure's own message (which
+// may be empty).
+using FileReading = Result<std::string>;
+
+// A page's yes or no to "was the text copied?".
+inline Result<void> copyAnswer(bool copied) {
+  if (copied) return {};
+  return Error{ErrorOrigin::clipboard};
+}
 
 // What the view-model asks of the screen. Answers arrive later, on the UI thread.
 class UiEffects {
@@ -19,7 +24,7 @@ class UiEffects {
   virtual ~UiEffects() = default;
   virtual void alert(std::string text) = 0;
   virtual void confirm(std::string text, std::function<void(bool confirmed)> answer) = 0;
-  virtual void copyText(std::string text, std::function<void(bool copied)> answer) = 0;
+  virtual void copyText(std::string text, std::function<void(Result<void> copied)> answer) = 0;
   // Reads a file the user chose and the screen still holds, named by the number it gave it.
   virtual void readFile(std::uint64_t file, std::function<void(FileReading)> answer) = 0;
   virtual void revealOutput() = 0;

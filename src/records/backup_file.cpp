@@ -10,48 +10,6 @@ namespace {
 
 constexpr std::string_view kBackupVersion = "tallyforge-export-v1";
 
-// Collects the first syntax error of the text and nothing else.
-class SyntaxErrorCatcher final : public nlohmann::json_sax<Json> {
- public:
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&,
-                   const nlohmann::detail::exception& error) override {
-    message = error.what();
-    return false;
-  }
-
-  std::string message;
-};
-
-// The library's description without its "[json.exception.parse_error.101] " prefix.
-std::string syntaxErrorOf(std::string_view text) {
-  SyntaxErrorCatcher catcher;
-  Json::sax_parse(text.begin(), text.end(), &catcher, nlohmann::detail::input_format_t::json,
-                  /*strict=*/true, /*ignore_comments=*/false);
-  std::string_view message = catcher.message;
-  if (message.empty()) return "JSON nested too deeply";
-  if (message.starts_with('[')) {
-    const std::size_t end = message.find("] ");
-    if (end != std::string_view::npos) message.remove_prefix(end + 2);
-  }
-  std::string description(message);
-  if (!description.empty() && description[0] >= 'a' && description[0] <= 'z') {
-    description[0] = static_cast<char>(description[0] - 'a' + 'A');
-  }
-  return description;
-}
-
 // JavaScript's typeof "object": a list counts, its members are simply never found.
 bool isObjectLike(const Json* value) {
   return value != nullptr && (value->is_object() || value->is_array());
@@ -115,27 +73,20 @@ std::string backupJson(const BackupContent& content, std::string_view exportedAt
   return dumpIndented(file);
 }
 
-BackupReading readBackup(std::string_view text, const Clock& clock, Random& random) {
-  BackupReading reading;
-  const std::optional<Json> parsed = parseJsonReadingHugeNumbersAsNull(text);
-  if (!parsed) {
-    reading.outcome = BackupReading::Outcome::notJson;
-    reading.syntaxError = syntaxErrorOf(text);
-    return reading;
-  }
-  if (!parsed->is_structured()) {
-    reading.outcome = BackupReading::Outcome::notAnObject;
-    return reading;
-  }
+Result<BackupContent> readBackup(std::string_view text, const Clock& clock, Random& random) {
+  const auto parsed = parseJsonReadingHugeNumbersAsNull(text);
+  if (!parsed) return parsed.error();
+  if (!parsed->is_structured()) return Error{ErrorOrigin::backup, "the file holds no JSON object"};
+  BackupContent content;
   const Json& records = sourceOf(*parsed, "data");
-  reading.content.data.tasks = importList<Task>(records, "tasks", [&](const Json& element) {
+  content.data.tasks = importList<Task>(records, "tasks", [&](const Json& element) {
     return normaliseImportedTask(element, clock, random);
   });
-  reading.content.data.notes = importList<Note>(records, "notes", [&](const Json& element) {
+  content.data.notes = importList<Note>(records, "notes", [&](const Json& element) {
     return normaliseImportedNote(element, clock, random);
   });
-  reading.content.settings = importSettings(sourceOf(*parsed, "settings"));
-  return reading;
+  content.settings = importSettings(sourceOf(*parsed, "settings"));
+  return content;
 }
 
 }  // namespace tessellon

@@ -25,16 +25,11 @@ std::string backupFileName(std::string_view today);
 // by two spaces.
 std::string backupJson(const BackupContent& content, std::string_view exportedAt);
 
-struct BackupReading {
-  enum class Outcome { imported, notJson, notAnObject };
-  Outcome outcome = Outcome::imported;
-  BackupContent content{};    // when imported
-  std::string syntaxError{};  // the JSON reader's description, when notJson
-};
-
 // Reads the wrapped shape (records under `data`, settings under `settings`), the bare shape
 // (everything at the top level) and any mix of the two. A list reads as an object without
-// members; every record goes through the import normalisation.
-BackupReading readBackup(std::string_view text, const Clock& clock, Random& random);
+// members; every record goes through the import normalisation. Text that is not JSON is an error
+// of origin `json` with the JSON reader's description; JSON that is neither object nor list is
+// one of origin `backup`.
+Result<BackupContent> readBackup(std::string_view text, const Clock& clock, Random& random);
 
 }  // namespace tessellon

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "records/json_syntax_error.hpp"
+
 namespace tessellon {
 namespace {
 
@@ -89,9 +91,9 @@ bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 // One pass over the text: measures bracket depth outside strings, counts values by the
 // brackets and commas that start them, and replaces escaped lone surrogates by "\ufffd" in
 // `repaired`, which stays empty when nothing needed replacing, and with `hugeNumbersAsNull`
-// numbers beyond a double's range by null. False when a limit is passed.
-bool prepare(std::string_view text, std::size_t maxValues, std::string& repaired,
-             bool hugeNumbersAsNull) {
+// numbers beyond a double's range by null. An error when a limit is passed.
+Result<void> prepare(std::string_view text, std::size_t maxValues, std::string& repaired,
+                     bool hugeNumbersAsNull) {
   std::size_t values = 1;
   int depth = 0;
   bool inString = false;
@@ -106,7 +108,7 @@ bool prepare(std::string_view text, std::size_t maxValues, std::string& repaired
     const char c = text[i];
     if (!inString) {
       if (c == '[' || c == '{' || c == ',') {
-        if (++values > maxValues) return false;
+        if (++values > maxValues) return Error{ErrorOrigin::json, "JSON holds too many values"};
       }
       if (hugeNumbersAsNull && (c == '-' || isDigit(c))) {
         std::size_t end = i;
@@ -114,7 +116,8 @@ bool prepare(std::string_view text, std::size_t maxValues, std::string& repaired
         if (overflowsDouble(text.substr(i, end - i))) replace(i, end, "null");
         i = end - 1;
       } else if (c == '[' || c == '{') {
-        if (++depth > kMaxJsonDepth) return false;
+        // The text may hold a syntax error before its depth would matter.
+        if (++depth > kMaxJsonDepth) return Error{ErrorOrigin::json, jsonSyntaxError(text)};
       } else if (c == ']' || c == '}') {
         --depth;
       } else if (c == '"') {
@@ -144,26 +147,27 @@ bool prepare(std::string_view text, std::size_t maxValues, std::string& repaired
     }
   }
   if (!repaired.empty()) repaired.append(text.substr(copiedUpTo));
-  return true;
+  return {};
 }
 
-std::optional<Json> parseWith(std::string_view text, std::size_t maxValues,
-                              bool hugeNumbersAsNull) {
+Result<Json> parseWith(std::string_view text, std::size_t maxValues, bool hugeNumbersAsNull) {
   std::string repaired;
-  if (!prepare(text, maxValues, repaired, hugeNumbersAsNull)) return std::nullopt;
+  if (auto prepared = prepare(text, maxValues, repaired, hugeNumbersAsNull); !prepared) {
+    return prepared.error();
+  }
   const std::string_view source = repaired.empty() ? text : std::string_view(repaired);
   Json value = Json::parse(source.begin(), source.end(), nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return std::nullopt;
+  if (value.is_discarded()) return Error{ErrorOrigin::json, jsonSyntaxError(text)};
   return value;
 }
 
 }  // namespace
 
-std::optional<Json> parseJson(std::string_view text, std::size_t maxValues) {
+Result<Json> parseJson(std::string_view text, std::size_t maxValues) {
   return parseWith(text, maxValues, false);
 }
 
-std::optional<Json> parseJsonReadingHugeNumbersAsNull(std::string_view text) {
+Result<Json> parseJsonReadingHugeNumbersAsNull(std::string_view text) {
   return parseWith(text, kAnyNumberOfValues, true);
 }
 

@@ -34,11 +34,11 @@ struct StoredSettings {
 
 StoredSettings readStoredSettings(KeyValueStore& store) {
   StoredSettings stored;
-  const auto legacyText = store.read(kLegacyKeyEntry);
+  const auto legacyText = readOrNothing(store, kLegacyKeyEntry);
   const std::string legacyKey = legacyText.value_or("");
   stored.legacyEntryPresent = legacyText.has_value();
 
-  const auto entry = store.read(kSettingsEntry);
+  const auto entry = readOrNothing(store, kSettingsEntry);
   if (!entry || entry->empty()) {
     stored.plainKeys.openai = legacyKey;
     stored.openaiFromLegacy = true;
@@ -97,8 +97,8 @@ LoadedSettings SettingsStorage::load() {
   plainCopies_ = {};
   for (const auto& [id, key] : kProviders) {
     const auto held = credentials_.read(id);
-    if (held && !held->empty()) {
-      settings.aiKeys.*key = *held;
+    if (held && *held && !(*held)->empty()) {
+      settings.aiKeys.*key = **held;
       continue;
     }
     const std::string& plainKey = plain.*key;
@@ -117,36 +117,41 @@ LoadedSettings SettingsStorage::load() {
 
   // Plain copies go only once the credential store holds every key.
   if (!plainCopies_.any()) {
-    if (stored.entryCarriesKeys) writeEntry(settings);
-    removeLegacyEntry();
+    // A failure here is retried by the next save.
+    if (stored.entryCarriesKeys) (void)writeEntry(settings);
+    (void)removeLegacyEntry();
   }
   return loaded;
 }
 
-bool SettingsStorage::save(const Settings& settings) {
+Result<void> SettingsStorage::save(const Settings& settings) {
   if (unreadable_) {
-    if (!setAsideEntry(store_, kSettingsEntry, clock_)) return false;
+    if (auto setAside = setAsideEntry(store_, kSettingsEntry, clock_); !setAside) return setAside;
     unreadable_ = false;
   }
-  bool ok = true;
+  // Every part is attempted; the first failure is the one reported.
+  Result<void> result;
+  const auto keep = [&result](Result<void> step) {
+    if (result && !step) result = std::move(step);
+  };
   for (const auto& [id, key] : kProviders) {
     const std::string& wanted = settings.aiKeys.*key;
     if (wanted == lastKeys_.*key && !plainCopies_.holds(key)) continue;
-    const bool written = wanted.empty() ? credentials_.remove(id) : credentials_.write(id, wanted);
+    auto written = wanted.empty() ? credentials_.remove(id) : credentials_.write(id, wanted);
     if (!written) {
-      ok = false;
+      keep(std::move(written));
       continue;
     }
     lastKeys_.*key = wanted;
     plainCopies_.forget(key);
     if (key == &ApiKeys::openai && !wanted.empty()) legacyKeyUnmoved_ = false;
   }
-  ok = writeEntry(settings) && ok;
-  if (!plainCopies_.any()) ok = removeLegacyEntry() && ok;
-  return ok;
+  keep(writeEntry(settings));
+  if (!plainCopies_.any()) keep(removeLegacyEntry());
+  return result;
 }
 
-bool SettingsStorage::writeEntry(const Settings& settings) {
+Result<void> SettingsStorage::writeEntry(const Settings& settings) {
   Json entry = Json::object();
   entry["language"] = settings.language;
   entry["aiProvider"] = settings.aiProvider;
@@ -157,11 +162,11 @@ bool SettingsStorage::writeEntry(const Settings& settings) {
   return store_.write(kSettingsEntry, dumpCompact(entry));
 }
 
-bool SettingsStorage::removeLegacyEntry() {
-  if (!legacyEntryToRemove_ || legacyKeyUnmoved_) return true;
-  if (!store_.remove(kLegacyKeyEntry)) return false;
+Result<void> SettingsStorage::removeLegacyEntry() {
+  if (!legacyEntryToRemove_ || legacyKeyUnmoved_) return {};
+  if (auto removed = store_.remove(kLegacyKeyEntry); !removed) return removed;
   legacyEntryToRemove_ = false;
-  return true;
+  return {};
 }
 
 }  // namespace tessellon

@@ -37,8 +37,8 @@ class SettingsStorage {
   SettingsStorage(KeyValueStore& store, CredentialStore& credentials, const Clock& clock);
 
   LoadedSettings load();
-  // False when any write failed.
-  bool save(const Settings& settings);
+  // Every write is attempted; the error is the first that failed.
+  Result<void> save(const Settings& settings);
 
  private:
   using KeyField = std::string ApiKeys::*;
@@ -54,8 +54,8 @@ class SettingsStorage {
     void forget(KeyField key);
   };
 
-  bool writeEntry(const Settings& settings);
-  bool removeLegacyEntry();
+  Result<void> writeEntry(const Settings& settings);
+  Result<void> removeLegacyEntry();
 
   KeyValueStore& store_;
   CredentialStore& credentials_;

@@ -2,13 +2,20 @@
 
 namespace tessellon {
 
-bool setAsideEntry(KeyValueStore& store, std::string_view key, const Clock& clock) {
+std::optional<std::string> readOrNothing(KeyValueStore& store, std::string_view key) {
+  return store.read(key).value_or(std::nullopt);
+}
+
+Result<void> setAsideEntry(KeyValueStore& store, std::string_view key, const Clock& clock) {
   const auto text = store.read(key);
-  if (!text || text->empty()) return true;
+  if (!text) return text.error();
+  if (!*text || (*text)->empty()) return {};
   // Never overwrite an earlier copy: move on to the next free millisecond.
   for (auto ms = clock.nowMs();; ++ms) {
     std::string asideKey = std::string(key) + ".unreadable." + std::to_string(ms);
-    if (!store.read(asideKey)) return store.write(asideKey, *text);
+    const auto earlier = store.read(asideKey);
+    if (!earlier) return earlier.error();
+    if (!*earlier) return store.write(asideKey, **text);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,9 +9,13 @@
 
 namespace tessellon {
 
+// The entry's text, or nothing when it is absent or could not be read: a store that could not be
+// read refuses every write and says so itself, so loading goes on with what it has.
+std::optional<std::string> readOrNothing(KeyValueStore& store, std::string_view key);
+
 // Copies the entry's current text to "<key>.unreadable.<ms>" so that replacing an entry the
-// program could not read never loses it. True when there was nothing to copy or the copy was
-// written.
-bool setAsideEntry(KeyValueStore& store, std::string_view key, const Clock& clock);
+// program could not read never loses it. Succeeds when there was nothing to copy or the copy
+// was written.
+Result<void> setAsideEntry(KeyValueStore& store, std::string_view key, const Clock& clock);
 
 }  // namespace tessellon

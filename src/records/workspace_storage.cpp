@@ -37,9 +37,11 @@ struct Normalisers {
 
 // Absent or empty counts as an empty list; nothing when the text is not JSON.
 std::optional<Json> readLegacyList(KeyValueStore& store, std::string_view key) {
-  const auto text = store.read(key);
+  const auto text = readOrNothing(store, key);
   if (!text || text->empty()) return Json::array();
-  return parseJson(*text);
+  auto parsed = parseJson(*text);
+  if (!parsed) return std::nullopt;
+  return std::move(*parsed);
 }
 
 LoadedWorkspace migrateLegacyEntries(KeyValueStore& store, const Normalisers& normalise) {
@@ -52,7 +54,7 @@ LoadedWorkspace migrateLegacyEntries(KeyValueStore& store, const Normalisers& no
   loaded.data.tasks = normalise.tasks(&*tasks);
   loaded.data.notes = normalise.notes(&*notes);
   // A failed write is retried by the next save; the legacy entries stay either way.
-  saveWorkspace(store, loaded.data);
+  (void)saveWorkspace(store, loaded.data);
   return loaded;
 }
 
@@ -60,7 +62,7 @@ LoadedWorkspace migrateLegacyEntries(KeyValueStore& store, const Normalisers& no
 
 LoadedWorkspace loadWorkspace(KeyValueStore& store, const Clock& clock, Random& random) {
   const Normalisers normalise{clock, random};
-  const auto text = store.read(kWorkspaceEntry);
+  const auto text = readOrNothing(store, kWorkspaceEntry);
   if (!text || text->empty()) return migrateLegacyEntries(store, normalise);
 
   const auto value = parseJson(*text);
@@ -83,7 +85,7 @@ std::string workspaceJson(const WorkspaceData& data) {
   return dumpCompact(entry);
 }
 
-bool saveWorkspace(KeyValueStore& store, const WorkspaceData& data) {
+Result<void> saveWorkspace(KeyValueStore& store, const WorkspaceData& data) {
   return store.write(kWorkspaceEntry, workspaceJson(data));
 }
 
@@ -96,14 +98,17 @@ LoadedWorkspace WorkspaceStorage::load() {
   return loaded;
 }
 
-bool WorkspaceStorage::save(const WorkspaceData& data) {
+Result<void> WorkspaceStorage::save(const WorkspaceData& data) {
   const auto parts = entryParts(data);
-  return parts && store_.write(kWorkspaceEntry, parts->join());
+  if (!parts) return parts.error();
+  return store_.write(kWorkspaceEntry, parts->join());
 }
 
-std::optional<WorkspaceEntryParts> WorkspaceStorage::entryParts(const WorkspaceData& data) {
+Result<WorkspaceEntryParts> WorkspaceStorage::entryParts(const WorkspaceData& data) {
   if (unreadable_) {
-    if (!setAsideEntry(store_, kWorkspaceEntry, clock_)) return std::nullopt;
+    if (auto setAside = setAsideEntry(store_, kWorkspaceEntry, clock_); !setAside) {
+      return setAside.error();
+    }
     unreadable_ = false;
   }
   return WorkspaceEntryParts{taskTexts_.texts(data.tasks), noteTexts_.texts(data.notes)};

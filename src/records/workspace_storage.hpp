@@ -28,8 +28,8 @@ struct LoadedWorkspace {
 // workspace entry when there is none. Never fails: what cannot be used gives empty lists.
 LoadedWorkspace loadWorkspace(KeyValueStore& store, const Clock& clock, Random& random);
 
-// Writes the whole workspace entry; false when the write failed.
-bool saveWorkspace(KeyValueStore& store, const WorkspaceData& data);
+// Writes the whole workspace entry.
+Result<void> saveWorkspace(KeyValueStore& store, const WorkspaceData& data);
 
 // The compact JSON text of the workspace entry.
 std::string workspaceJson(const WorkspaceData& data);
@@ -49,10 +49,10 @@ class WorkspaceStorage {
   WorkspaceStorage(KeyValueStore& store, const Clock& clock, Random& random);
 
   LoadedWorkspace load();
-  bool save(const WorkspaceData& data);
-  // The entry's records as texts, for a write elsewhere; nothing when the unreadable entry it is
+  Result<void> save(const WorkspaceData& data);
+  // The entry's records as texts, for a write elsewhere; an error when the unreadable entry it is
   // to replace could not be set aside first.
-  std::optional<WorkspaceEntryParts> entryParts(const WorkspaceData& data);
+  Result<WorkspaceEntryParts> entryParts(const WorkspaceData& data);
 
  private:
   KeyValueStore& store_;

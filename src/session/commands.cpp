@@ -135,7 +135,8 @@ struct Command {
 // A command of no arguments that always runs.
 template <auto Method>
 constexpr Run plain = [](WorkspaceViewModel& vm, const Json&) {
-  (vm.*Method)();
+  // A refusal has been shown to the user already.
+  (void)(vm.*Method)();
   return true;
 };
 
@@ -436,6 +437,10 @@ const std::array kCommands{
 
 using ViewRun = bool (*)(WorkspaceViewModel& vm, ShellState& shell, const Json& args);
 
+Error refused(std::string_view why, std::string_view name) {
+  return {ErrorOrigin::command, std::string(why).append(name)};
+}
+
 struct ViewCommand {
   std::string_view name;
   std::initializer_list<Arg> args;
@@ -469,30 +474,30 @@ const std::array kViewCommands{
 
 }  // namespace
 
-std::optional<std::string> runCommand(WorkspaceViewModel& vm, ShellState& shell,
-                                      std::string_view name, const Json& args) {
+Result<void> runCommand(WorkspaceViewModel& vm, ShellState& shell, std::string_view name,
+                        const Json& args) {
   const auto command = std::find_if(kViewCommands.begin(), kViewCommands.end(),
                                     [&](const ViewCommand& each) { return each.name == name; });
   if (command == kViewCommands.end()) return runCommand(vm, name, args);
-  if (hasShape(args, command->args) && command->run(vm, shell, args)) return std::nullopt;
-  return "arguments do not fit command " + std::string(name);
+  if (hasShape(args, command->args) && command->run(vm, shell, args)) return {};
+  return refused("arguments do not fit command ", name);
 }
 
-std::optional<std::string> runCommand(WorkspaceViewModel& vm, std::string_view name,
-                                      const Json& args) {
+Result<void> runCommand(WorkspaceViewModel& vm, std::string_view name, const Json& args) {
   bool known = false;
   for (const Command& command : kCommands) {
     if (command.name != name) continue;
     known = true;
     if (!hasShape(args, command.args)) continue;
     if (command.refusedWhileAiBusy && vm.aiBusy()) {
-      return "command " + std::string(name) + " waits for the assistant";
+      return Error{ErrorOrigin::command,
+                   "command " + std::string(name) + " waits for the assistant"};
     }
     if (!command.run(vm, args)) break;
-    return std::nullopt;
+    return {};
   }
-  if (!known) return "unknown command " + std::string(name);
-  return "arguments do not fit command " + std::string(name);
+  if (!known) return refused("unknown command ", name);
+  return refused("arguments do not fit command ", name);
 }
 
 }  // namespace tessellon

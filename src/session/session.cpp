@@ -51,19 +51,17 @@ void answerQuestion(Question& question, const Json& message) {
   if (auto* yesOrNo = std::get_if<YesOrNo>(&question)) {
     return (*yesOrNo)(message["value"].get<bool>());
   }
-  FileReading reading;
-  if (const auto value = message.find("value"); value != message.end()) {
-    reading.text = value->get<std::string>();
-  } else {
-    reading.error = message["error"].get<std::string>();
-  }
-  std::get<FileText>(question)(std::move(reading));
+  const auto value = message.find("value");
+  std::get<FileText>(question)(
+      value != message.end()
+          ? FileReading(value->get<std::string>())
+          : FileReading(Error{ErrorOrigin::file, message["error"].get<std::string>()}));
 }
 
 // A page that can no longer answer counts as saying no, or as a failed read.
 void answerUnanswerable(Question& question) {
   if (auto* yesOrNo = std::get_if<YesOrNo>(&question)) return (*yesOrNo)(false);
-  std::get<FileText>(question)(FileReading{});
+  std::get<FileText>(question)(Error{ErrorOrigin::file});
 }
 
 }  // namespace
@@ -93,7 +91,7 @@ class Session::Impl final : public UiEffects {
   std::string receive(std::string_view text) {
     // Size, depth and number of values are bounded before anything is built.
     if (text.size() > kMaxMessageBytes) return errorAnswer("message is too large");
-    const std::optional<Json> parsed = parseJson(text, kMaxMessageValues);
+    const auto parsed = parseJson(text, kMaxMessageValues);
     if (!parsed) return errorAnswer("message is not JSON, or too deep or too wide");
     const Json& message = *parsed;
     if (!message.is_object()) return errorAnswer("message is not an object");
@@ -113,8 +111,9 @@ class Session::Impl final : public UiEffects {
   void confirm(std::string text, std::function<void(bool)> answer) override {
     ask("confirm", "text", std::move(text), std::move(answer));
   }
-  void copyText(std::string text, std::function<void(bool)> answer) override {
-    ask("copy", "text", std::move(text), std::move(answer));
+  void copyText(std::string text, std::function<void(Result<void>)> answer) override {
+    ask("copy", "text", std::move(text),
+        YesOrNo([answer = std::move(answer)](bool copied) { answer(copyAnswer(copied)); }));
   }
   void readFile(std::uint64_t file, std::function<void(FileReading)> answer) override {
     ask("readFile", "file", file, std::move(answer));
@@ -160,8 +159,8 @@ class Session::Impl final : public UiEffects {
       return errorAnswer("command needs a name and an args object");
     }
     const TaskFilters pendingBefore = shell_.pendingFilters;
-    if (auto error = runCommand(vm_, shell_, name->get_ref<const std::string&>(), *args)) {
-      return errorAnswer(*error);
+    if (auto ran = runCommand(vm_, shell_, name->get_ref<const std::string&>(), *args); !ran) {
+      return errorAnswer(ran.error().message);
     }
     flush(vm_.takeChanges() | (shell_.pendingFilters == pendingBefore ? 0 : kPendingFiltersField));
     return okAnswer();

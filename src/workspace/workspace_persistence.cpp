@@ -23,7 +23,7 @@ class WorkspacePersistence::Write {
       if (state_ == State::withdrawn) return false;
       state_ = State::running;
     }
-    const bool written = connection_->write(kWorkspaceEntry, parts_.join());
+    const bool written = connection_->write(kWorkspaceEntry, parts_.join()).has_value();
     std::lock_guard lock(mutex_);
     written_ = written;
     state_ = State::finished;
@@ -65,8 +65,12 @@ WorkspacePersistence::~WorkspacePersistence() {
   std::optional<WorkspaceEntryParts> parts;
   if (inFlight_) parts = inFlight_->withdrawOrWait();
   // A later state supersedes the withdrawn one.
-  if (unsaved_ != nullptr) parts = workspaceStorage_.entryParts(*unsaved_);
-  if (parts) writerConnection()->write(kWorkspaceEntry, parts->join());
+  if (unsaved_ != nullptr) {
+    auto latest = workspaceStorage_.entryParts(*unsaved_);
+    parts = latest ? std::optional(std::move(*latest)) : std::nullopt;
+  }
+  // Nobody is left to tell of a failure.
+  if (parts) (void)writerConnection()->write(kWorkspaceEntry, parts->join());
 }
 
 WorkspacePersistence::Loaded WorkspacePersistence::load() {
@@ -81,7 +85,7 @@ void WorkspacePersistence::start(const WorkspaceData& data, const Settings& sett
   // Say so at once: an empty window would make the user believe the data is gone.
   if (!ports_.store.readable()) return saveFailed_();
   if (!workspaceUnreadable_) saveWorkspace(data);
-  if (!settingsUnreadable_) saveSettings(settings);
+  if (!settingsUnreadable_) (void)saveSettings(settings);
 }
 
 void WorkspacePersistence::saveWorkspace(const WorkspaceData& data) {
@@ -123,10 +127,10 @@ std::shared_ptr<KeyValueStore> WorkspacePersistence::writerConnection() {
   return writerConnection_;
 }
 
-bool WorkspacePersistence::saveSettings(const Settings& settings) {
-  if (settingsStorage_.save(settings)) return true;
-  saveFailed_();
-  return false;
+Result<void> WorkspacePersistence::saveSettings(const Settings& settings) {
+  Result<void> saved = settingsStorage_.save(settings);
+  if (!saved) saveFailed_();
+  return saved;
 }
 
 std::string WorkspacePersistence::failureMessage(std::string_view language) const {

@@ -36,7 +36,8 @@ class WorkspacePersistence {
   void start(const WorkspaceData& data, const Settings& settings);
   // Writes `data` as it is on a later turn of the loop; it must outlive this object.
   void saveWorkspace(const WorkspaceData& data);
-  bool saveSettings(const Settings& settings);
+  // A failure has been reported through `saveFailed` already.
+  Result<void> saveSettings(const Settings& settings);
 
   // The status line's text after a failed save.
   std::string failureMessage(std::string_view language) const;

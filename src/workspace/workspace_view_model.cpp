@@ -337,7 +337,7 @@ void WorkspaceViewModel::setAiStatus(std::string text) {
   changed(field::aiStatus);
 }
 
-bool WorkspaceViewModel::saveSettings() { return persistence_.saveSettings(settings_); }
+bool WorkspaceViewModel::saveSettings() { return persistence_.saveSettings(settings_).has_value(); }
 
 void WorkspaceViewModel::reportSaveFailure() {
   setAiStatus(persistence_.failureMessage(settings_.language));

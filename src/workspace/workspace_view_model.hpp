@@ -14,6 +14,7 @@
 #include "assistant/providers.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "platform/lifetime.hpp"
+#include "platform/result.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/ui_effects.hpp"
 #include "records/backup_file.hpp"
@@ -143,9 +144,10 @@ class WorkspaceViewModel final : private AiReporter {
   void openNoteViewer(std::string_view id, NoteViewerMode mode = NoteViewerMode::read);
   void closeNoteViewer();
   void switchNoteViewerMode(NoteViewerMode mode);
-  bool saveTaskDraft();
-  bool saveNoteDraft();
-  bool saveNoteViewerDraft();
+  // An error of origin `input` when a required field is empty (the user has been told).
+  Result<void> saveTaskDraft();
+  Result<void> saveNoteDraft();
+  Result<void> saveNoteViewerDraft();
   // Finish when the clipboard has answered.
   void copyNoteDraft();
   void copyNoteFromViewer();
@@ -210,7 +212,7 @@ class WorkspaceViewModel final : private AiReporter {
   AiStart aiStart();
   void readImportedFile(FileReading file);
   void refuseLargeImport();
-  void applyBackup(BackupReading& reading);
+  void applyBackup(Result<BackupContent>& reading);
   void installBackup(BackupContent content);
   void showStoredKey();
   std::string& storedKey(std::string_view provider);
@@ -220,6 +222,8 @@ class WorkspaceViewModel final : private AiReporter {
   void setViewingNote(std::optional<std::string> id);
   void syncNoteViewer();
   void copyNote(const NoteDraft& note);
+  // Alerts the catalogue's message and gives it back as the refusal.
+  Error refuseInput(std::string_view messageKey);
   void keepSelectionInMonth();
 
   WorkspacePorts ports_;

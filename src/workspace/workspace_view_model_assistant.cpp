@@ -32,13 +32,13 @@ void WorkspaceViewModel::runAIDraftToTask() {
   const std::string language = settings_.language;
   ai_.run(kTaskDraftOperation, aiStart(),
           taskDraftMessages(language, today(), knownTags(data_.tasks), brief),
-          [this, language](const std::string& reply) -> std::optional<std::string> {
+          [this, language](const std::string& reply) -> Result<void> {
             auto read = readTaskDraftReply(reply);
-            if (!read) return lookupMessage(language, "aiIncomplete");
+            if (!read) return Error{ErrorOrigin::provider, lookupMessage(language, "aiIncomplete")};
             openTaskModal();
             setTaskDraft(std::move(read->draft));
             setAiOutput(std::move(read->output));
-            return std::nullopt;
+            return {};
           });
 }
 
@@ -48,15 +48,15 @@ void WorkspaceViewModel::runAIFillTaskDraftFromDescription() {
   const std::string language = settings_.language;
   ai_.run(kFillFromDescriptionOperation, aiStart(),
           taskDraftMessages(language, today(), knownTags(data_.tasks), description),
-          [this, language, description, dueDate = taskDraft_.dueDate](
-              const std::string& reply) -> std::optional<std::string> {
+          [this, language, description,
+           dueDate = taskDraft_.dueDate](const std::string& reply) -> Result<void> {
             auto read = readTaskDraftReply(reply);
-            if (!read) return lookupMessage(language, "aiIncomplete");
+            if (!read) return Error{ErrorOrigin::provider, lookupMessage(language, "aiIncomplete")};
             read->draft.dueDate =
                 chooseFilledDueDate(dueDate, description, std::move(read->draft.dueDate));
             setTaskDraft(std::move(read->draft));
             setAiOutput(std::move(read->output));
-            return std::nullopt;
+            return {};
           });
 }
 
@@ -64,9 +64,9 @@ void WorkspaceViewModel::runAIDailyPlan() {
   const Json planned = plannedTasks(data_.tasks);
   if (planned.empty()) return setAiStatus(tt("noOpenTaskForPlan"));
   ai_.run(kDailyPlanOperation, aiStart(), dailyPlanMessages(settings_.language, today(), planned),
-          [this](const std::string& reply) -> std::optional<std::string> {
+          [this](const std::string& reply) -> Result<void> {
             setAiOutput(reply);
-            return std::nullopt;
+            return {};
           });
 }
 
@@ -75,11 +75,10 @@ void WorkspaceViewModel::runAINextStep(std::string_view taskId) {
   if (task == nullptr) return;
   const std::string language = settings_.language;
   ai_.run(kNextStepOperation, aiStart(), nextStepMessages(language, today(), *task),
-          [this, language, title = task->title](
-              const std::string& reply) -> std::optional<std::string> {
+          [this, language, title = task->title](const std::string& reply) -> Result<void> {
             setAiOutput(nextStepOutput(language, title, reply));
             ports_.effects.revealOutput();
-            return std::nullopt;
+            return {};
           });
 }
 
@@ -87,15 +86,16 @@ void WorkspaceViewModel::runAINoteSummary() {
   if (trimText(noteDraft_.content).empty()) return setAiStatus(tt("noteContentRequired"));
   const std::string language = settings_.language;
   ai_.run(kNoteSummaryOperation, aiStart(), noteSummaryMessages(language, noteDraft_),
-          [this, language, atStart = noteDraft_](
-              const std::string& reply) -> std::optional<std::string> {
+          [this, language, atStart = noteDraft_](const std::string& reply) -> Result<void> {
             const auto summary = readNoteSummaryReply(reply);
-            if (!summary) return lookupMessage(language, "noteSummaryIncomplete");
+            if (!summary) {
+              return Error{ErrorOrigin::provider, lookupMessage(language, "noteSummaryIncomplete")};
+            }
             NoteDraft draft = noteDraft_;  // with the edits made while waiting
             applyNoteSummary(draft, *summary);
             setNoteDraft(std::move(draft));
             setAiOutput(noteSummaryOutput(*summary, atStart));
-            return std::nullopt;
+            return {};
           });
 }
 
@@ -119,15 +119,18 @@ void WorkspaceViewModel::importPersistedData(std::uint64_t file, std::uint64_t s
 }
 
 void WorkspaceViewModel::readImportedFile(FileReading file) {
-  if (!file.text) return setAiStatus(file.error.empty() ? tt("importFailed") : file.error);
+  if (!file) {
+    const std::string& reason = file.error().message;
+    return setAiStatus(reason.empty() ? tt("importFailed") : reason);
+  }
   // The file may have grown since it was chosen.
-  if (file.text->size() > kMaxImportBytes) return refuseLargeImport();
+  if (file->size() > kMaxImportBytes) return refuseLargeImport();
   // A large file is read away from the UI thread, so the window stays responsive.
-  auto apply = lifetime_.guard([this](BackupReading& reading) { applyBackup(reading); });
+  auto apply = lifetime_.guard([this](Result<BackupContent>& reading) { applyBackup(reading); });
   ports_.scheduler.runInBackground(
-      [text = std::make_shared<const std::string>(std::move(*file.text)), &clock = ports_.clock,
+      [text = std::make_shared<const std::string>(std::move(*file)), &clock = ports_.clock,
        &random = ports_.random, apply = std::move(apply)]() -> std::function<void()> {
-        auto reading = std::make_shared<BackupReading>(readBackup(*text, clock, random));
+        auto reading = std::make_shared<Result<BackupContent>>(readBackup(*text, clock, random));
         return [apply, reading]() mutable { apply(*reading); };
       });
 }
@@ -136,15 +139,11 @@ void WorkspaceViewModel::refuseLargeImport() {
   setAiStatus(tt("importTooLarge", {{"limit", std::string(kMaxImportText)}}));
 }
 
-void WorkspaceViewModel::applyBackup(BackupReading& reading) {
-  switch (reading.outcome) {
-    case BackupReading::Outcome::notJson:
-      return setAiStatus(reading.syntaxError.empty() ? tt("importFailed") : reading.syntaxError);
-    case BackupReading::Outcome::notAnObject:
-      return setAiStatus(tt("importInvalid"));
-    case BackupReading::Outcome::imported:
-      return installBackup(std::move(reading.content));
-  }
+void WorkspaceViewModel::applyBackup(Result<BackupContent>& reading) {
+  if (reading) return installBackup(std::move(*reading));
+  const Error& error = reading.error();
+  if (error.origin == ErrorOrigin::backup) return setAiStatus(tt("importInvalid"));
+  setAiStatus(error.message.empty() ? tt("importFailed") : error.message);
 }
 
 // Everything at once, so no view ever shows a mix of old and new.

@@ -141,12 +141,9 @@ void WorkspaceViewModel::syncNoteViewer() {
 
 // ---- Saving ----
 
-bool WorkspaceViewModel::saveTaskDraft() {
+Result<void> WorkspaceViewModel::saveTaskDraft() {
   std::string title = trimText(taskDraft_.title);
-  if (title.empty()) {
-    ports_.effects.alert(tt("requiredTaskTitle"));
-    return false;
-  }
+  if (title.empty()) return refuseInput("requiredTaskTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   const auto fill = [&](Task& task) {
     task.title = title;
@@ -166,14 +163,11 @@ bool WorkspaceViewModel::saveTaskDraft() {
     tasksChanged();
   }
   setTaskModalOpen(false);
-  return true;
+  return {};
 }
 
-bool WorkspaceViewModel::saveNoteDraft() {
-  if (trimText(noteDraft_.title).empty()) {
-    ports_.effects.alert(tt("requiredNoteTitle"));
-    return false;
-  }
+Result<void> WorkspaceViewModel::saveNoteDraft() {
+  if (trimText(noteDraft_.title).empty()) return refuseInput("requiredNoteTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   if (editingNoteId_) {
     const auto apply = [&](Note& note) { applyDraft(note, noteDraft_, instant); };
@@ -185,16 +179,15 @@ bool WorkspaceViewModel::saveNoteDraft() {
     notesChanged();
   }
   setNoteModalOpen(false);
-  return true;
+  return {};
 }
 
-bool WorkspaceViewModel::saveNoteViewerDraft() {
+Result<void> WorkspaceViewModel::saveNoteViewerDraft() {
   // While a note is viewed it is in the list: the viewer closes when it leaves.
-  if (!viewingNoteId_ || findNote(*viewingNoteId_) == nullptr) return false;
-  if (trimText(noteViewerDraft_.title).empty()) {
-    ports_.effects.alert(tt("requiredNoteTitle"));
-    return false;
+  if (!viewingNoteId_ || findNote(*viewingNoteId_) == nullptr) {
+    return Error{ErrorOrigin::command, "no note is open in the viewer"};
   }
+  if (trimText(noteViewerDraft_.title).empty()) return refuseInput("requiredNoteTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   changeEachById(data_.notes, *viewingNoteId_,
                  [&](Note& note) { applyDraft(note, noteViewerDraft_, instant); });
@@ -202,7 +195,13 @@ bool WorkspaceViewModel::saveNoteViewerDraft() {
   assign(noteViewerMode_, NoteViewerMode::read, field::noteViewerMode);
   syncNoteViewer();
   showFeedback("noteSaved");
-  return true;
+  return {};
+}
+
+Error WorkspaceViewModel::refuseInput(std::string_view messageKey) {
+  std::string message = tt(messageKey);
+  ports_.effects.alert(message);
+  return {ErrorOrigin::input, std::move(message)};
 }
 
 // ---- Copying ----
@@ -211,14 +210,14 @@ void WorkspaceViewModel::copyNoteDraft() { copyNote(noteDraft_); }
 
 void WorkspaceViewModel::copyNoteFromViewer() { copyNote(noteViewerDraft_); }
 
-// The page tries the clipboard and then a hidden field's copy; false means both failed.
+// The page tries the clipboard and then a hidden field's copy; an error means both failed.
 void WorkspaceViewModel::copyNote(const NoteDraft& note) {
   if (isBlankNote(note)) {
     showFeedback("noteNothingToCopy");
     return;
   }
   ports_.effects.copyText(noteCopyText(note, settings_.language),
-                          lifetime_.guard([this](bool copied) {
+                          lifetime_.guard([this](Result<void> copied) {
                             showFeedback(copied ? "copySuccess" : "copyFailed");
                           }));
 }

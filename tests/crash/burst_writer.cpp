@@ -28,9 +28,11 @@ namespace {
 class ReportingStore final : public KeyValueStore {
  public:
   explicit ReportingStore(std::unique_ptr<KeyValueStore> inner) : inner_(std::move(inner)) {}
-  std::optional<std::string> read(std::string_view key) override { return inner_->read(key); }
-  bool write(std::string_view key, std::string_view value) override {
-    const bool written = inner_->write(key, value);
+  Result<std::optional<std::string>> read(std::string_view key) override {
+    return inner_->read(key);
+  }
+  Result<void> write(std::string_view key, std::string_view value) override {
+    Result<void> written = inner_->write(key, value);
     constexpr std::string_view kNewest = R"("title":"c)";
     const auto at = value.find(kNewest);
     if (written && key == kWorkspaceEntry && at != std::string_view::npos) {
@@ -42,7 +44,7 @@ class ReportingStore final : public KeyValueStore {
     }
     return written;
   }
-  bool remove(std::string_view key) override { return inner_->remove(key); }
+  Result<void> remove(std::string_view key) override { return inner_->remove(key); }
   bool readable() const override { return inner_->readable(); }
   std::string location() const override { return inner_->location(); }
   std::unique_ptr<KeyValueStore> connectAgain() const override {
@@ -69,7 +71,7 @@ gboolean addTasks(gpointer data) {
     draft.title = std::to_string(burst->next++);
     draft.title.insert(0, 1, 'c');
     burst->vm.setTaskDraft(std::move(draft));
-    burst->vm.saveTaskDraft();
+    (void)burst->vm.saveTaskDraft();
   }
   return G_SOURCE_CONTINUE;
 }

@@ -58,7 +58,7 @@ void importText(Machine& machine, WorkspaceViewModel& vm, std::string text) {
   testing::ScriptedUiEffects::answer(machine.effects.confirms, true);
   auto read = std::move(machine.effects.fileReads.front().answer);
   machine.effects.fileReads.clear();
-  read(FileReading{std::move(text), {}});
+  read(FileReading(std::move(text)));
   machine.settle();
 }
 
@@ -83,23 +83,23 @@ WorkspaceData existingWorkspace() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   Machine machine;
-  saveWorkspace(machine.store, existingWorkspace());
+  require(saveWorkspace(machine.store, existingWorkspace()).has_value());
   auto vm = machine.start();
   const WorkspaceData before = vm->data();
-  const std::string storedBefore = machine.store.read(kWorkspaceEntry).value_or("");
+  const auto storedBefore = machine.store.read(kWorkspaceEntry);
 
-  const BackupReading reading = readBackup(text, machine.clock, machine.random);
+  const Result<BackupContent> reading = readBackup(text, machine.clock, machine.random);
   importText(machine, *vm, text);
-  if (reading.outcome != BackupReading::Outcome::imported) {
+  if (!reading) {
     require(vm->data() == before);
-    require(machine.store.read(kWorkspaceEntry).value_or("") == storedBefore);
+    require(machine.store.read(kWorkspaceEntry) == storedBefore);
     return 0;
   }
-  require(vm->data() == reading.content.data);
+  require(vm->data() == reading->data);
 
   vm.reset();
   vm = machine.start();
-  require(vm->data() == reading.content.data);
+  require(vm->data() == reading->data);
 
   vm->exportPersistedData();
   require(machine.downloads.files.size() == 1);

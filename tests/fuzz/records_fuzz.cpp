@@ -38,7 +38,7 @@ void normaliseEverything(const Json& value) {
 
 void loadAndRoundTrip(std::string_view key, std::string_view text) {
   testing::MemoryKeyValueStore store;
-  store.write(key, text);
+  if (!store.write(key, text)) __builtin_trap();
   const LoadedWorkspace loaded = loadWorkspace(store, clock, random);
   if (!saveWorkspace(store, loaded.data)) __builtin_trap();
   if (!(loadWorkspace(store, clock, random).data == loaded.data)) __builtin_trap();
@@ -47,10 +47,9 @@ void loadAndRoundTrip(std::string_view key, std::string_view text) {
 void loadSettings(std::string_view text) {
   testing::MemoryKeyValueStore store;
   testing::FakeCredentialStore credentials;
-  store.write(kSettingsEntry, text);
-  store.write(kLegacyKeyEntry, text);
+  if (!store.write(kSettingsEntry, text) || !store.write(kLegacyKeyEntry, text)) __builtin_trap();
   SettingsStorage storage(store, credentials, clock);
-  storage.save(storage.load().settings);
+  (void)storage.save(storage.load().settings);
   if (!(SettingsStorage(store, credentials, clock).load().settings.aiKeys ==
         storage.load().settings.aiKeys)) {
     __builtin_trap();

@@ -11,25 +11,30 @@ namespace tessellon::testing {
 // every secret.
 class FakeCredentialStore final : public CredentialStore {
  public:
-  std::optional<std::string> read(std::string_view provider) override {
-    if (unreachable) return std::nullopt;
+  Result<std::optional<std::string>> read(std::string_view provider) override {
+    if (unreachable) return kUnreachable;
     const auto found = secrets.find(provider);
     if (found == secrets.end()) return std::nullopt;
     return found->second;
   }
-  bool write(std::string_view provider, std::string_view secret) override {
-    if (failWrites || unreachable) return false;
+  Result<void> write(std::string_view provider, std::string_view secret) override {
+    if (unreachable) return kUnreachable;
+    if (failWrites) return kWriteFailed;
     secrets.insert_or_assign(std::string(provider), std::string(secret));
     ++writes;
-    return true;
+    return {};
   }
-  bool remove(std::string_view provider) override {
-    if (failWrites || unreachable) return false;
+  Result<void> remove(std::string_view provider) override {
+    if (unreachable) return kUnreachable;
+    if (failWrites) return kWriteFailed;
     const auto found = secrets.find(provider);
     if (found != secrets.end()) secrets.erase(found);
     ++removals;
-    return true;
+    return {};
   }
+
+  inline static const Error kUnreachable{ErrorOrigin::keyring, "unreachable"};
+  inline static const Error kWriteFailed{ErrorOrigin::keyring, "write failed"};
 
   std::map<std::string, std::string, std::less<>> secrets;
   int writes = 0;

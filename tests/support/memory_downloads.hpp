@@ -10,9 +10,8 @@ namespace tessellon::testing {
 // Keeps saved files in memory; can be told to fail.
 class MemoryDownloads final : public Downloads {
  public:
-  std::optional<std::string> save(std::string_view suggestedName,
-                                  std::string_view text) override {
-    if (failing) return std::nullopt;
+  Result<std::string> save(std::string_view suggestedName, std::string_view text) override {
+    if (failing) return Error{ErrorOrigin::file, "failing"};
     std::string name(suggestedName);
     files.insert_or_assign(name, std::string(text));
     return name;

@@ -12,17 +12,18 @@ namespace tessellon::testing {
 // every entry, as a store that cannot be opened does.
 class MemoryKeyValueStore final : public KeyValueStore {
  public:
-  std::optional<std::string> read(std::string_view key) override {
-    if (unreachable) return std::nullopt;
+  Result<std::optional<std::string>> read(std::string_view key) override {
+    if (unreachable) return kUnreachable;
     const auto found = entries.find(key);
     if (found == entries.end()) return std::nullopt;
     return found->second;
   }
-  bool write(std::string_view key, std::string_view value) override {
-    if (failWrites || unreachable) return false;
+  Result<void> write(std::string_view key, std::string_view value) override {
+    if (unreachable) return kUnreachable;
+    if (failWrites) return kWriteFailed;
     entries.insert_or_assign(std::string(key), std::string(value));
     ++writes;
-    return true;
+    return {};
   }
   bool readable() const override { return !unreachable; }
   std::string location() const override { return "memory"; }
@@ -30,21 +31,24 @@ class MemoryKeyValueStore final : public KeyValueStore {
   std::unique_ptr<KeyValueStore> connectAgain() const override {
     return std::make_unique<Connection>(const_cast<MemoryKeyValueStore&>(*this));
   }
-  bool remove(std::string_view key) override {
-    if (failWrites || unreachable) return false;
+  Result<void> remove(std::string_view key) override {
+    if (unreachable) return kUnreachable;
+    if (failWrites) return kWriteFailed;
     const auto found = entries.find(key);
     if (found != entries.end()) entries.erase(found);
-    return true;
+    return {};
   }
 
   class Connection final : public KeyValueStore {
    public:
     explicit Connection(MemoryKeyValueStore& store) : store_(store) {}
-    std::optional<std::string> read(std::string_view key) override { return store_.read(key); }
-    bool write(std::string_view key, std::string_view value) override {
+    Result<std::optional<std::string>> read(std::string_view key) override {
+      return store_.read(key);
+    }
+    Result<void> write(std::string_view key, std::string_view value) override {
       return store_.write(key, value);
     }
-    bool remove(std::string_view key) override { return store_.remove(key); }
+    Result<void> remove(std::string_view key) override { return store_.remove(key); }
     bool readable() const override { return store_.readable(); }
     std::string location() const override { return store_.location(); }
     std::unique_ptr<KeyValueStore> connectAgain() const override { return store_.connectAgain(); }
@@ -52,6 +56,9 @@ class MemoryKeyValueStore final : public KeyValueStore {
    private:
     MemoryKeyValueStore& store_;
   };
+
+  inline static const Error kUnreachable{ErrorOrigin::store, "unreachable"};
+  inline static const Error kWriteFailed{ErrorOrigin::store, "write failed"};
 
   std::map<std::string, std::string, std::less<>> entries;
   int writes = 0;

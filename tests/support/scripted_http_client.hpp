@@ -12,7 +12,7 @@ namespace tessellon::testing {
 // run it.
 class ScriptedHttpClient final : public HttpClient {
  public:
-  void post(HttpRequest request, std::function<void(HttpResponse)> done) override {
+  void post(HttpRequest request, std::function<void(HttpResult)> done) override {
     pending_.push_back({std::move(request), std::move(done)});
   }
 
@@ -20,14 +20,14 @@ class ScriptedHttpClient final : public HttpClient {
   const HttpRequest& nextRequest() const { return pending_.front().first; }
 
   // Answers the oldest pending request.
-  void answer(HttpResponse response) {
+  void answer(HttpResult response) {
     auto [request, done] = std::move(pending_.front());
     pending_.pop_front();
     done(std::move(response));
   }
 
  private:
-  std::deque<std::pair<HttpRequest, std::function<void(HttpResponse)>>> pending_;
+  std::deque<std::pair<HttpRequest, std::function<void(HttpResult)>>> pending_;
 };
 
 }  // namespace tessellon::testing

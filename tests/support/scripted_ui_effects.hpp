@@ -26,8 +26,9 @@ class ScriptedUiEffects final : public UiEffects {
   void confirm(std::string text, std::function<void(bool)> answer) override {
     confirms.push_back({std::move(text), std::move(answer)});
   }
-  void copyText(std::string text, std::function<void(bool)> answer) override {
-    copies.push_back({std::move(text), std::move(answer)});
+  void copyText(std::string text, std::function<void(Result<void>)> answer) override {
+    copies.push_back({std::move(text),
+                      [answer = std::move(answer)](bool copied) { answer(copyAnswer(copied)); }});
   }
   void readFile(std::uint64_t file, std::function<void(FileReading)> answer) override {
     fileReads.push_back({file, std::move(answer)});

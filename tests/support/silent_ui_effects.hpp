@@ -13,7 +13,7 @@ class SilentUiEffects final : public UiEffects {
  public:
   void alert(std::string) override {}
   void confirm(std::string, std::function<void(bool)>) override {}
-  void copyText(std::string, std::function<void(bool)>) override {}
+  void copyText(std::string, std::function<void(Result<void>)>) override {}
   void readFile(std::uint64_t, std::function<void(FileReading)>) override {}
   void revealOutput() override {}
   void setDocument(std::string, std::string) override {}

@@ -24,7 +24,8 @@ class RecordingReporter final : public AiReporter {
 class AiProtocolTest : public ::testing::Test {
  protected:
   void run(
-      const AiStart& start, ReplyHandler apply = [](const std::string&) { return std::nullopt; }) {
+      const AiStart& start,
+      ReplyHandler apply = [](const std::string&) { return Result<void>(); }) {
     protocol->run(kNoteSummaryOperation, start, {{"system", "s"}, {"user", "u"}}, std::move(apply));
   }
 
@@ -46,14 +47,14 @@ TEST_F(AiProtocolTest, SendsTheTrimmedKeyWhileBusyAndReportsReadyBeforeClearingB
       [&](const std::string& reply) {
         applied = reply;
         reporter.events.push_back("applied");
-        return std::nullopt;
+        return Result<void>();
       });
   ASSERT_EQ(http.pendingCount(), 1u);
   EXPECT_EQ(http.nextRequest().url, "http://o/v1/chat/completions");
   EXPECT_EQ(http.nextRequest().headers[1].second, "Bearer sk-1");
   EXPECT_EQ(reporter.events, (std::vector<std::string>{"busy:1", "AI is summarizing note..."}));
 
-  http.answer({.status = 200, .body = chatReply(" {\"title\":\"x\"} "), .failure = {}});
+  http.answer(HttpResponse{.status = 200, .body = chatReply(" {\"title\":\"x\"} ")});
   EXPECT_EQ(applied, " {\"title\":\"x\"} ");
   EXPECT_EQ(reporter.events,
             (std::vector<std::string>{"busy:1", "AI is summarizing note...", "applied",
@@ -62,24 +63,24 @@ TEST_F(AiProtocolTest, SendsTheTrimmedKeyWhileBusyAndReportsReadyBeforeClearingB
 
 TEST_F(AiProtocolTest, FailuresShowTheirMessageOrTheOperationsFallback) {
   const struct {
-    HttpResponse response;
+    HttpResult response;
     std::optional<std::string> handlerFailure;
     std::string status;
   } cases[] = {
-      {{401, R"({"error":{"message":"bad key"}})", ""}, std::nullopt, "bad key"},
-      {{0, "", "Could not resolve host: api.openai.com"},
-       std::nullopt,
+      {HttpResponse{401, R"({"error":{"message":"bad key"}})"}, std::nullopt, "bad key"},
+      {Error{ErrorOrigin::network, "Could not resolve host: api.openai.com"}, std::nullopt,
        "Could not resolve host: api.openai.com"},
-      {{0, "", ""}, std::nullopt, "Network error"},
-      {{200, chatReply("prose"), ""},
-       "AI did not return a valid title or tag.",
+      {Error{ErrorOrigin::network, ""}, std::nullopt, "Network error"},
+      {HttpResponse{200, chatReply("prose")}, "AI did not return a valid title or tag.",
        "AI did not return a valid title or tag."},
-      {{200, chatReply("prose"), ""}, "", "AI note summary failed."},
+      {HttpResponse{200, chatReply("prose")}, "", "AI note summary failed."},
   };
   for (const auto& [response, handlerFailure, status] : cases) {
     reporter.events.clear();
-    run({.language = "en", .provider = "openai", .storedKey = "k"},
-        [&](const std::string&) { return handlerFailure; });
+    run({.language = "en", .provider = "openai", .storedKey = "k"}, [&](const std::string&) {
+      if (!handlerFailure) return Result<void>();
+      return Result<void>(Error{ErrorOrigin::provider, *handlerFailure});
+    });
     http.answer(response);
     EXPECT_EQ(reporter.events,
               (std::vector<std::string>{"busy:1", "AI is summarizing note...", status, "busy:0"}));
@@ -88,7 +89,7 @@ TEST_F(AiProtocolTest, FailuresShowTheirMessageOrTheOperationsFallback) {
 
 TEST_F(AiProtocolTest, TextsStayInTheLanguageOfTheStart) {
   run({.language = "zh", .provider = "openai", .storedKey = "k"});
-  http.answer({.status = 200, .body = chatReply("{}"), .failure = {}});
+  http.answer(HttpResponse{.status = 200, .body = chatReply("{}")});
   EXPECT_EQ(reporter.events, (std::vector<std::string>{"busy:1", "AI 正在总结笔记...",
                                                        "笔记标题和标签已生成。", "busy:0"}));
 }
@@ -97,11 +98,11 @@ TEST_F(AiProtocolTest, AReplyArrivingAfterTheProtocolIsGoneChangesNothing) {
   bool applied = false;
   run({.language = "en", .provider = "openai", .storedKey = "k"}, [&](const std::string&) {
     applied = true;
-    return std::nullopt;
+    return Result<void>();
   });
   reporter.events.clear();
   protocol.reset();
-  http.answer({.status = 200, .body = chatReply("late"), .failure = {}});
+  http.answer(HttpResponse{.status = 200, .body = chatReply("late")});
   EXPECT_FALSE(applied);
   EXPECT_TRUE(reporter.events.empty());
 }

@@ -5,6 +5,7 @@
 #include "records/iso_date.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/record_printers.hpp"
+#include "support/result_printer.hpp"
 
 namespace tessellon {
 namespace {
@@ -13,7 +14,12 @@ constexpr std::int64_t kNow = 1'709'681'400'123;  // 2024-03-05T23:30:00.123Z
 
 class BackupFileTest : public ::testing::Test {
  protected:
-  BackupReading read(std::string_view text) { return readBackup(text, clock, random); }
+  Result<BackupContent> read(std::string_view text) { return readBackup(text, clock, random); }
+  // Where reading failed; nothing when it did not.
+  std::optional<ErrorOrigin> failure(std::string_view text) {
+    const auto reading = read(text);
+    return reading ? std::nullopt : std::optional(reading.error().origin);
+  }
 
   testing::FixedClock clock{kNow};
   testing::FixedRandom random{0.5};
@@ -88,10 +94,10 @@ TEST_F(BackupFileTest, AnExportReadsBackExactly) {
   const std::string text = backupJson(kContent, isoTimestamp(kNow));
   EXPECT_NE(text.find("\"写报告 \\\"Q1\\\"\""), std::string::npos);
   EXPECT_NE(text.find("\"deepseek\": \" sk-deep \""), std::string::npos);
-  const BackupReading reading = read(text);
-  ASSERT_EQ(reading.outcome, BackupReading::Outcome::imported);
-  EXPECT_EQ(reading.content.data, kContent.data);
-  EXPECT_EQ(reading.content.settings, kContent.settings);
+  const auto reading = read(text);
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->data, kContent.data);
+  EXPECT_EQ(reading->settings, kContent.settings);
 }
 
 TEST_F(BackupFileTest, ReadsTheBareAndTheMixedShapes) {
@@ -127,29 +133,28 @@ TEST_F(BackupFileTest, ReadsTheBareAndTheMixedShapes) {
       {R"([{"title":"a list of tasks is no backup"}])", {}, {}, {}},
   };
   for (const auto& [text, taskTitles, noteTitles, settings] : cases) {
-    const BackupReading reading = read(text);
-    ASSERT_EQ(reading.outcome, BackupReading::Outcome::imported) << text;
+    const auto reading = read(text);
+    ASSERT_TRUE(reading) << text;
     std::vector<std::string> tasks, notes;
-    for (const Task& task : reading.content.data.tasks) tasks.push_back(task.title);
-    for (const Note& note : reading.content.data.notes) notes.push_back(note.title);
+    for (const Task& task : reading->data.tasks) tasks.push_back(task.title);
+    for (const Note& note : reading->data.notes) notes.push_back(note.title);
     EXPECT_EQ(tasks, taskTitles) << text;
     EXPECT_EQ(notes, noteTitles) << text;
-    EXPECT_EQ(reading.content.settings, settings) << text;
+    EXPECT_EQ(reading->settings, settings) << text;
   }
 }
 
 TEST_F(BackupFileTest, ImportedRecordsGoThroughTheLenientNormalisation) {
-  const BackupReading reading =
-      read(R"({"tasks":[{"title":" a ","priority":"HIGH","status":"In Progress"},)"
-           R"({"id":"task_x","status":"COMPLETED","createdAt":"c"}]})");
-  ASSERT_EQ(reading.content.data.tasks.size(), 2u);
-  const Task& first = reading.content.data.tasks[0];
+  const auto reading = read(R"({"tasks":[{"title":" a ","priority":"HIGH","status":"In Progress"},)"
+                            R"({"id":"task_x","status":"COMPLETED","createdAt":"c"}]})");
+  ASSERT_EQ(reading->data.tasks.size(), 2u);
+  const Task& first = reading->data.tasks[0];
   EXPECT_EQ(first.title, "a");
   EXPECT_EQ(first.priority, "High");
   EXPECT_EQ(first.status, "In Progress");
   EXPECT_TRUE(first.id.starts_with("task_"));
   EXPECT_EQ(first.createdAt, isoTimestamp(kNow));
-  const Task& second = reading.content.data.tasks[1];
+  const Task& second = reading->data.tasks[1];
   EXPECT_EQ(second.id, "task_x");
   EXPECT_EQ(second.status, "Done");
   EXPECT_EQ(second.createdAt, "c");
@@ -157,38 +162,40 @@ TEST_F(BackupFileTest, ImportedRecordsGoThroughTheLenientNormalisation) {
 
 TEST_F(BackupFileTest, ANumberBeyondRangeReadsAsAValueOfTheWrongKind) {
   const std::string huge = "1" + std::string(400, '0');
-  const BackupReading reading = read(
+  const auto reading = read(
       R"({"tasks":[{"title":1e400,"priority":-1E+400,"done":)" + huge +
       R"(,"dueDate":1e-400},{"title":"kept","tag":12.5e-1}],"language":"en","aiKeys":{"openai":1e400}})");
-  ASSERT_EQ(reading.outcome, BackupReading::Outcome::imported);
-  ASSERT_EQ(reading.content.data.tasks.size(), 2u);
-  const Task& odd = reading.content.data.tasks[0];
+  ASSERT_TRUE(reading);
+  ASSERT_EQ(reading->data.tasks.size(), 2u);
+  const Task& odd = reading->data.tasks[0];
   EXPECT_EQ(odd.title, "");
   EXPECT_EQ(odd.priority, "Medium");
   EXPECT_EQ(odd.status, "Open");
   EXPECT_EQ(odd.dueDate, "");
-  EXPECT_EQ(reading.content.data.tasks[1].title, "kept");
-  EXPECT_EQ(reading.content.data.tasks[1].tag, "1.25");
-  EXPECT_EQ(reading.content.settings.language, "en");
-  EXPECT_EQ(reading.content.settings.aiKeys.openai, "");
+  EXPECT_EQ(reading->data.tasks[1].title, "kept");
+  EXPECT_EQ(reading->data.tasks[1].tag, "1.25");
+  EXPECT_EQ(reading->settings.language, "en");
+  EXPECT_EQ(reading->settings.aiKeys.openai, "");
 
   // Only numbers are forgiven, never a malformed one.
   for (const char* text : {R"({"tasks":[1e400.5]})", R"({"tasks":[01e400]})", R"({"a":1e})"}) {
-    EXPECT_EQ(read(text).outcome, BackupReading::Outcome::notJson) << text;
+    EXPECT_EQ(failure(text), ErrorOrigin::json) << text;
   }
 }
 
 TEST_F(BackupFileTest, RefusesTextThatIsNotJsonOrNotAnObject) {
   for (const char* text : {"5", "\"text\"", "true", "null"}) {
-    EXPECT_EQ(read(text).outcome, BackupReading::Outcome::notAnObject) << text;
+    EXPECT_EQ(failure(text), ErrorOrigin::backup) << text;
   }
   for (const char* text : {"", "{", "{\"tasks\":[1,]}", "tasks: []"}) {
-    const BackupReading reading = read(text);
-    EXPECT_EQ(reading.outcome, BackupReading::Outcome::notJson) << text;
-    EXPECT_FALSE(reading.syntaxError.empty()) << text;
-    EXPECT_FALSE(reading.syntaxError.starts_with("[json.exception")) << reading.syntaxError;
+    const auto reading = read(text);
+    ASSERT_FALSE(reading) << text;
+    EXPECT_EQ(reading.error().origin, ErrorOrigin::json) << text;
+    const std::string& message = reading.error().message;
+    EXPECT_FALSE(message.empty()) << text;
+    EXPECT_FALSE(message.starts_with("[json.exception")) << message;
   }
-  EXPECT_EQ(read("{").syntaxError,
+  EXPECT_EQ(read("{").error().message,
             "Parse error at line 1, column 2: syntax error while parsing object key - unexpected "
             "end of input; expected string literal");
 }

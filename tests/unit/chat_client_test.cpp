@@ -10,6 +10,7 @@
 #include "platform/glib_scheduler.hpp"
 #include "support/local_provider.hpp"
 #include "support/main_loop.hpp"
+#include "support/result_printer.hpp"
 
 namespace tessellon {
 namespace {
@@ -36,7 +37,7 @@ class ChatClientTest : public ::testing::Test {
       result = std::move(outcome);
     });
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return result.has_value(); }));
-    return result.value_or(ChatResult{});
+    return result.value_or(ChatResult(Error{ErrorOrigin::network, "no result"}));
   }
 
   ProviderEndpoints local() const { return {server.baseUrl(), server.baseUrl()}; }
@@ -56,7 +57,7 @@ class ChatClientTest : public ::testing::Test {
 
 TEST_F(ChatClientTest, SendsTheBodyInMemberOrderWithTheTwoHeaders) {
   server.on("/v1/chat/completions", {200, chatReply("ok")});
-  complete("openai", /*jsonWanted=*/true);
+  (void)complete("openai", /*jsonWanted=*/true);
   ASSERT_EQ(server.received().size(), 1u);
   const auto request = server.received()[0];
   EXPECT_EQ(request.body,
@@ -70,8 +71,8 @@ TEST_F(ChatClientTest, SendsTheBodyInMemberOrderWithTheTwoHeaders) {
 TEST_F(ChatClientTest, AsksForJsonFormatOnlyFromOpenAiWhenJsonIsWanted) {
   server.on("/v1/chat/completions", {200, chatReply("ok")});
   server.on("/chat/completions", {200, chatReply("ok")});
-  complete("openai", /*jsonWanted=*/false);
-  complete("deepseek", /*jsonWanted=*/true);
+  (void)complete("openai", /*jsonWanted=*/false);
+  (void)complete("deepseek", /*jsonWanted=*/true);
   const auto received = server.received();
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[0].path, "/v1/chat/completions");
@@ -99,9 +100,10 @@ TEST_F(ChatClientTest, SuccessfulResponsesGiveTheReplyOrTheEmptyResultText) {
   for (const auto& [body, reply] : cases) {
     server.on("/v1/chat/completions", {200, body});
     const ChatResult result = complete("openai");
-    EXPECT_EQ(result.reply, reply) << body;
-    if (!reply) {
-      EXPECT_EQ(result.error, "AI returned empty result") << body;
+    if (reply) {
+      EXPECT_EQ(result, *reply) << body;
+    } else {
+      EXPECT_EQ(result, (Error{ErrorOrigin::provider, "AI returned empty result"})) << body;
     }
   }
 }
@@ -124,8 +126,7 @@ TEST_F(ChatClientTest, ErrorResponsesGiveTheProviderMessageOrRequestFailed) {
   for (const auto& [status, body, error] : cases) {
     server.on("/chat/completions", {status, body});
     const ChatResult result = complete("deepseek");
-    EXPECT_FALSE(result.reply) << status << " " << body;
-    EXPECT_EQ(result.error, error) << status << " " << body;
+    EXPECT_EQ(result, (Error{ErrorOrigin::provider, error})) << status << " " << body;
   }
   // No failure but a 404 ever reached DeepSeek's second endpoint.
   EXPECT_EQ(receivedPaths(), std::vector<std::string>(std::size(cases), "/chat/completions"));
@@ -135,7 +136,7 @@ TEST_F(ChatClientTest, DeepSeekMovesToItsSecondEndpointAfterA404) {
   server.on("/chat/completions", {404, R"({"error":{"message":"Not Found"}})"});
   server.on("/v1/chat/completions", {200, chatReply("second")});
   const ChatResult result = complete("deepseek");
-  EXPECT_EQ(result.reply, "second");
+  EXPECT_EQ(result, "second");
   const auto received = server.received();
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[0].path, "/chat/completions");
@@ -147,24 +148,26 @@ TEST_F(ChatClientTest, DeepSeekMovesToItsSecondEndpointAfterA404) {
 TEST_F(ChatClientTest, DeepSeekReportsTheSecondEndpointsErrorWhenBothAnswer404) {
   server.on("/chat/completions", {404, R"({"error":{"message":"first"}})"});
   server.on("/v1/chat/completions", {404, R"({"error":{"message":"second"}})"});
-  EXPECT_EQ(complete("deepseek").error, "second");
+  EXPECT_EQ(complete("deepseek").error().message, "second");
   EXPECT_EQ(receivedPaths(),
             (std::vector<std::string>{"/chat/completions", "/v1/chat/completions"}));
 }
 
 TEST_F(ChatClientTest, OpenAiHasNoSecondEndpoint) {
   server.on("/v1/chat/completions", {404, "{}"});
-  EXPECT_EQ(complete("openai").error, "Request failed");
+  EXPECT_EQ(complete("openai").error().message, "Request failed");
   EXPECT_EQ(receivedPaths(), std::vector<std::string>{"/v1/chat/completions"});
 }
 
 TEST_F(ChatClientTest, AnUnreachableHostFailsAtOnceWithTheTransportsText) {
   const std::string unused = LocalProvider::unusedBaseUrl();
   const ChatResult result = complete("deepseek", true, ProviderEndpoints{unused, unused});
-  EXPECT_FALSE(result.reply);
-  EXPECT_FALSE(result.error.empty());
-  EXPECT_NE(result.error, "Request failed");
-  EXPECT_EQ(result.error.find(kKey), std::string::npos) << result.error;
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().origin, ErrorOrigin::network);
+  const std::string& message = result.error().message;
+  EXPECT_FALSE(message.empty());
+  EXPECT_NE(message, "Request failed");
+  EXPECT_EQ(message.find(kKey), std::string::npos) << message;
 }
 
 TEST_F(ChatClientTest, AServerThatSendsNothingTimesOutWithItsOwnText) {
@@ -173,8 +176,7 @@ TEST_F(ChatClientTest, AServerThatSendsNothingTimesOutWithItsOwnText) {
   const ChatResult result = complete("openai");
   // Curl averages the speed over its last few seconds, and the request's own bytes count.
   EXPECT_LT(std::chrono::steady_clock::now() - started, 9s);
-  EXPECT_FALSE(result.reply);
-  EXPECT_EQ(result.error, "No data received for 1 seconds");
+  EXPECT_EQ(result, (Error{ErrorOrigin::network, "No data received for 1 seconds"}));
 }
 
 TEST_F(ChatClientTest, ResultsArrivingAfterTheClientIsGoneAreDropped) {
@@ -197,7 +199,7 @@ TEST(CurlHttpClientTest, ShuttingDownAbortsARequestThatIsStillWaiting) {
   bool called = false;
   auto http = std::make_unique<CurlHttpClient>(scheduler);
   http->post({.url = server.baseUrl() + "/slow", .headers = {}, .body = "{}"},
-             [&](HttpResponse) { called = true; });
+             [&](HttpResult) { called = true; });
   ASSERT_TRUE(testing::runMainLoopUntil([&] { return !server.received().empty(); }));
   const auto started = std::chrono::steady_clock::now();
   http.reset();

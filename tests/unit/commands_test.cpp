@@ -20,8 +20,11 @@ using Json = nlohmann::ordered_json;
 class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override { vm_.takeChanges(); }
+  // The refusal's text; nothing when the command ran.
   std::optional<std::string> run(std::string_view name, std::string_view args) {
-    return runCommand(vm_, name, Json::parse(args));
+    const auto ran = runCommand(vm_, name, Json::parse(args));
+    if (ran) return std::nullopt;
+    return ran.error().message;
   }
 
   testing::MemoryKeyValueStore store_;
@@ -34,8 +37,9 @@ class CommandsTest : public ::testing::Test {
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
   ProviderEndpoints endpoints_;
-  bool seeded_ = saveWorkspace(
-      store_, {.tasks = {{.id = "t1", .title = "one"}}, .notes = {{.id = "n1", .title = "note"}}});
+  bool seeded_ = saveWorkspace(store_, {.tasks = {{.id = "t1", .title = "one"}},
+                                        .notes = {{.id = "n1", .title = "note"}}})
+                     .has_value();
   WorkspaceViewModel vm_{
       WorkspacePorts{{store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_}, effects_}};
 };

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <variant>
 
 #include <unistd.h>
 
@@ -32,19 +31,19 @@ TEST_F(DataFolderLockTest, OneHolderAtATimeAndFreeAgainOnceReleased) {
   const std::filesystem::path folder = root_ / "data" / "app";
   {
     auto first = DataFolderLock::acquire(folder);
-    ASSERT_TRUE(std::holds_alternative<DataFolderLock>(first)) << std::get<std::string>(first);
+    ASSERT_TRUE(first) << first.error().message;
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 
     auto second = DataFolderLock::acquire(folder);
-    ASSERT_TRUE(std::holds_alternative<std::string>(second));
-    EXPECT_EQ(std::get<std::string>(second),
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().message,
               "the workspace in " + folder.string() + " is in use by another process");
 
     // Moving the hold keeps it: the moved-from object must not release it.
-    DataFolderLock moved = std::move(std::get<DataFolderLock>(first));
-    EXPECT_TRUE(std::holds_alternative<std::string>(DataFolderLock::acquire(folder)));
+    DataFolderLock moved = std::move(*first);
+    EXPECT_FALSE(DataFolderLock::acquire(folder));
   }
-  EXPECT_TRUE(std::holds_alternative<DataFolderLock>(DataFolderLock::acquire(folder)));
+  EXPECT_TRUE(DataFolderLock::acquire(folder));
   // Nothing of the lock's own is left among the user's files.
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
@@ -53,8 +52,8 @@ TEST_F(DataFolderLockTest, AFolderThatCannotBeMadeIsReportedNotHeld) {
   std::filesystem::create_directories(root_);
   std::ofstream(root_ / "file") << "not a folder";
   auto result = DataFolderLock::acquire(root_ / "file" / "app");
-  ASSERT_TRUE(std::holds_alternative<std::string>(result));
-  EXPECT_NE(std::get<std::string>(result).find("cannot be opened"), std::string::npos);
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().message.find("cannot be opened"), std::string::npos);
 }
 
 }  // namespace

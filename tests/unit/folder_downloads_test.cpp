@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/result_printer.hpp"
+
 namespace tessellon {
 namespace {
 
@@ -65,7 +67,7 @@ TEST_F(FolderDownloadsTest, DoesNotFollowALinkInTheWay) {
 TEST_F(FolderDownloadsTest, RefusesNamesThatAreNotPlainFileNames) {
   FolderDownloads downloads(root);
   for (const char* name : {"", ".", "..", "../up.json", "a/b.json"}) {
-    EXPECT_EQ(downloads.save(name, "x"), std::nullopt) << name;
+    EXPECT_FALSE(downloads.save(name, "x")) << name;
   }
   EXPECT_FALSE(fs::exists(root.parent_path() / "up.json"));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/fake_credential_store.hpp"
+#include "support/result_printer.hpp"
 
 namespace tessellon {
 namespace {
@@ -13,14 +14,14 @@ namespace {
 // Notes which thread asked for each secret.
 class ThreadNotingStore final : public CredentialStore {
  public:
-  std::optional<std::string> read(std::string_view provider) override {
+  Result<std::optional<std::string>> read(std::string_view provider) override {
     readers.push_back(std::this_thread::get_id());
     return secrets.read(provider);
   }
-  bool write(std::string_view provider, std::string_view secret) override {
+  Result<void> write(std::string_view provider, std::string_view secret) override {
     return secrets.write(provider, secret);
   }
-  bool remove(std::string_view provider) override { return secrets.remove(provider); }
+  Result<void> remove(std::string_view provider) override { return secrets.remove(provider); }
 
   testing::FakeCredentialStore secrets;
   std::vector<std::thread::id> readers;
@@ -59,9 +60,9 @@ TEST(ReadAheadCredentialStore, FailuresPassThrough) {
   store.secrets.unreachable = true;
   ReadAheadCredentialStore readAhead(store, {"openai"});
 
-  EXPECT_EQ(readAhead.read("openai"), std::nullopt);
+  EXPECT_EQ(readAhead.read("openai"), testing::FakeCredentialStore::kUnreachable);
   EXPECT_FALSE(readAhead.write("openai", "sk-new"));
-  EXPECT_EQ(readAhead.read("unlisted"), std::nullopt);
+  EXPECT_EQ(readAhead.read("unlisted"), testing::FakeCredentialStore::kUnreachable);
 }
 
 }  // namespace

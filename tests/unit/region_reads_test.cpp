@@ -32,12 +32,13 @@ FieldSet readsWithin(const Region& region) {
 class RegionReadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saveWorkspace(store_,
-                  {.tasks = {{.id = "t1", .title = "Write", .tag = "work", .dueDate = "2025-12-12"},
-                             {.id = "t1", .title = "Same id", .status = "Done"},
-                             {.id = "t2", .title = "Plan", .priority = "Low", .dueDate = "2025-12-20"}},
-                   .notes = {{.id = "n1", .title = "Plan", .tag = "ideas"},
-                             {.id = "n2", .title = "Gone", .content = "a\nb"}}});
+    ASSERT_TRUE(saveWorkspace(
+        store_,
+        {.tasks = {{.id = "t1", .title = "Write", .tag = "work", .dueDate = "2025-12-12"},
+                   {.id = "t1", .title = "Same id", .status = "Done"},
+                   {.id = "t2", .title = "Plan", .priority = "Low", .dueDate = "2025-12-20"}},
+         .notes = {{.id = "n1", .title = "Plan", .tag = "ideas"},
+                   {.id = "n2", .title = "Gone", .content = "a\nb"}}}));
     vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
         {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
         effects_});
@@ -128,7 +129,7 @@ TEST_F(RegionReadsTest, EveryChangeOfARegionsMarkupComesWithAFieldItReads) {
   for (const auto& [name, args] : steps) {
     const auto before = drawAll();
     const TaskFilters pendingBefore = shell_.pendingFilters;
-    ASSERT_EQ(runCommand(*vm_, shell_, name, args), std::nullopt) << name;
+    ASSERT_TRUE(runCommand(*vm_, shell_, name, args)) << name;
     if (effects_.copies.size() == 1) testing::ScriptedUiEffects::answer(effects_.copies, true);
     while (!effects_.confirms.empty()) testing::ScriptedUiEffects::answer(effects_.confirms, true);
     const FieldSet changes =

@@ -1,5 +1,4 @@
 #include "platform/secret_service_credential_store.hpp"
-#include "platform/read_ahead_credential_store.hpp"
 
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
@@ -7,6 +6,9 @@
 
 #include <chrono>
 #include <cstdlib>
+
+#include "platform/read_ahead_credential_store.hpp"
+#include "support/result_printer.hpp"
 
 namespace tessellon {
 namespace {
@@ -36,8 +38,8 @@ class SecretServiceCredentialStoreTest : public ::testing::Test {
     if (!secretServiceUsable()) GTEST_SKIP() << "no unlocked Secret Service on the session bus";
   }
   void TearDown() override {
-    store.remove(provider);
-    store.remove(other);
+    (void)store.remove(provider);
+    (void)store.remove(other);
   }
 
   SecretServiceCredentialStore store{10s};

@@ -151,7 +151,7 @@ TEST_F(SessionTest, NothingIsSentBeforeThePageIsReady) {
   clock_.advance(1000);
   scheduler_.advance(5000ms);
   EXPECT_TRUE(sent_.empty());
-  EXPECT_FALSE(store_->read("tallyforge_mvvm_settings_v1").has_value());
+  EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), std::nullopt);
 }
 
 TEST_F(SessionTest, MalformedMessagesAreRefusedAndChangeNothing) {
@@ -186,12 +186,12 @@ TEST_F(SessionTest, MalformedMessagesAreRefusedAndChangeNothing) {
 TEST_F(SessionTest, AReloadedPageGetsTheWholeFrameAgainWithoutNewStartUpWrites) {
   ready();
   command("toggleLanguage");
-  store_->remove("tallyforge_state_v2");
+  ASSERT_TRUE(store_->remove("tallyforge_state_v2"));
   sent_.clear();
   ready();
   EXPECT_EQ(patchedRegions(), std::vector<std::string>{"app"});
   EXPECT_EQ(sent_[0]["effects"][0]["lang"], "en");
-  EXPECT_FALSE(store_->read("tallyforge_state_v2").has_value());
+  EXPECT_EQ(store_->read("tallyforge_state_v2"), std::nullopt);
 }
 
 TEST_F(SessionTest, SavingAKeyStoresItTrimmedAndTheFieldFollowsTheProvider) {
@@ -201,7 +201,7 @@ TEST_F(SessionTest, SavingAKeyStoresItTrimmedAndTheFieldFollowsTheProvider) {
   command("saveCurrentApiKey");
   EXPECT_EQ(sent_.back()["effects"],
             Json::parse(R"([{"kind":"alert","text":"请输入有效的 API Key。"}])"));
-  EXPECT_FALSE(credentials_.read("openai").has_value());
+  EXPECT_EQ(credentials_.read("openai"), std::nullopt);
 
   command("setApiKeyInput", {{"value", "  sk-test \n"}});
   command("saveCurrentApiKey");
@@ -247,7 +247,8 @@ TEST_F(SessionTest, AnImportAskedFirstThenADailyPlanFromTheProviderReachesTheOut
   EXPECT_EQ(command("setAiPrompt", {{"value", "x"}})["ok"], false);  // refused while busy
 
   sent_.clear();
-  http_.answer({200, R"({"choices":[{"message":{"content":"  1. <b>Write</b>\n2. Rest  "}}]})", ""});
+  http_.answer(
+      HttpResponse{200, R"({"choices":[{"message":{"content":"  1. <b>Write</b>\n2. Rest  "}}]})"});
   scheduler_.advance(0ms);  // the reply is drawn on the next turn of the loop
   EXPECT_NE(lastHtml("assistant").find("\n  1. &lt;b&gt;Write&lt;/b&gt;\n2. Rest  </pre>"),
             std::string::npos);
@@ -542,8 +543,9 @@ TEST_F(SessionTest, MessagesTooLargeTooDeepOrTooWideAreRefusedBeforeTheyAreParse
 }
 
 TEST_F(SessionTest, AtMidnightTheOverdueCountIsRedrawnWithoutACommand) {
-  store_->write("tallyforge_state_v2",
-                R"({"tasks":[{"id":"t","title":"Due","dueDate":"2025-12-13"}],"notes":[]})");
+  ASSERT_TRUE(
+      store_->write("tallyforge_state_v2",
+                    R"({"tasks":[{"id":"t","title":"Due","dueDate":"2025-12-13"}],"notes":[]})"));
   clock_.set(1765670370000);  // 2025-12-13T23:59:30Z
   startSession();
   ready();

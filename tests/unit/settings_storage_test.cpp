@@ -17,7 +17,9 @@ class SettingsStorageTest : public ::testing::Test {
   void stored(std::string_view key, std::string_view text) {
     store.entries.insert_or_assign(std::string(key), std::string(text));
   }
-  std::string entry(std::string_view key) { return store.read(key).value_or("<absent>"); }
+  std::string entry(std::string_view key) {
+    return store.read(key).value_or(std::nullopt).value_or("<absent>");
+  }
 
   testing::MemoryKeyValueStore store;
   testing::FakeCredentialStore credentials;

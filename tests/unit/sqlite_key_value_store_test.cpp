@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "support/result_printer.hpp"
+
 namespace tessellon {
 namespace {
 
@@ -33,14 +35,14 @@ TEST_F(SqliteKeyValueStoreTest, ReadsWritesAndRemovesTextsWithTheirBytesIntact) 
   SqliteKeyValueStore store(file());
   ASSERT_TRUE(store.readable());
   const std::string text = std::string("汇流台 \0 after nul", 22) + std::string(100000, 'x');
-  EXPECT_FALSE(store.read("k").has_value());
+  EXPECT_EQ(store.read("k"), std::nullopt);
   EXPECT_TRUE(store.write("k", text));
   EXPECT_EQ(store.read("k"), text);
   EXPECT_TRUE(store.write("k", ""));
   EXPECT_EQ(store.read("k"), "");
   EXPECT_TRUE(store.remove("k"));
   EXPECT_TRUE(store.remove("k"));
-  EXPECT_FALSE(store.read("k").has_value());
+  EXPECT_EQ(store.read("k"), std::nullopt);
 }
 
 TEST_F(SqliteKeyValueStoreTest, AFileThatCannotBeOpenedMakesAnUnreachableStore) {
@@ -48,7 +50,8 @@ TEST_F(SqliteKeyValueStoreTest, AFileThatCannotBeOpenedMakesAnUnreachableStore) 
   std::filesystem::create_directory(folder_ / "a-folder.sqlite3");
   SqliteKeyValueStore store(folder_ / "a-folder.sqlite3");
   EXPECT_FALSE(store.readable());
-  EXPECT_FALSE(store.read("k").has_value());
+  EXPECT_EQ(store.read("k"), (Error{ErrorOrigin::store,
+                                    "could not open " + (folder_ / "a-folder.sqlite3").string()}));
   EXPECT_FALSE(store.write("k", "v"));
   EXPECT_FALSE(store.remove("k"));
 }
@@ -87,14 +90,14 @@ TEST_F(SqliteKeyValueStoreTest, ADamagedFileIsUnreadableAndNeverWritten) {
   SqliteKeyValueStore store(file());
   EXPECT_FALSE(store.readable());
   EXPECT_EQ(store.location(), file().string());
-  EXPECT_FALSE(store.read("k").has_value());
+  EXPECT_FALSE(store.read("k"));
   EXPECT_FALSE(store.write("k", "v"));
   std::ifstream in(file(), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 }
 
 TEST_F(SqliteKeyValueStoreTest, TwoProcessesShareTheFile) {
-  SqliteKeyValueStore(file()).write("shared", "start");
+  ASSERT_TRUE(SqliteKeyValueStore(file()).write("shared", "start"));
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -121,12 +124,12 @@ TEST_F(SqliteKeyValueStoreTest, KillNineDuringWritesLeavesEveryEntryWhole) {
   const std::string before(300000, 'a');
   const std::string after(300000, 'b');
   for (int round = 0; round < 12; ++round) {
-    SqliteKeyValueStore(file()).write("entry", before);
+    ASSERT_TRUE(SqliteKeyValueStore(file()).write("entry", before));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       SqliteKeyValueStore store(file());
-      for (int i = 0;; ++i) store.write("entry", i % 2 == 0 ? after : before);
+      for (int i = 0;; ++i) (void)store.write("entry", i % 2 == 0 ? after : before);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20 + 17 * round));
     ::kill(child, SIGKILL);
@@ -134,9 +137,9 @@ TEST_F(SqliteKeyValueStoreTest, KillNineDuringWritesLeavesEveryEntryWhole) {
 
     SqliteKeyValueStore store(file());
     const auto value = store.read("entry");
-    ASSERT_TRUE(value.has_value()) << "round " << round;
-    EXPECT_TRUE(*value == before || *value == after)
-        << "round " << round << ": a torn value of " << value->size() << " bytes";
+    ASSERT_TRUE(value && *value) << "round " << round;
+    EXPECT_TRUE(**value == before || **value == after)
+        << "round " << round << ": a torn value of " << (*value)->size() << " bytes";
   }
 }
 

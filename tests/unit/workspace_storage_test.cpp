@@ -21,7 +21,9 @@ constexpr const char* kEmptyWorkspace = R"({"tasks":[],"notes":[]})";
 class WorkspaceStorageTest : public ::testing::Test {
  protected:
   LoadedWorkspace load() { return loadWorkspace(store, clock, random); }
-  std::string entry() { return store.read(kWorkspaceEntry).value_or("<absent>"); }
+  std::string entry() {
+    return store.read(kWorkspaceEntry).value_or(std::nullopt).value_or("<absent>");
+  }
 
   testing::MemoryKeyValueStore store;
   testing::FixedClock clock{kNow};
@@ -222,14 +224,14 @@ TEST_F(SqliteWorkspaceStorageTest, MigratesAndSurvivesARestart) {
   {
     SqliteKeyValueStore store(file());
     ASSERT_TRUE(store.readable());
-    store.write("tasks", R"([{"title":"a","date":"2024-03-05"}])");
-    store.write("notes", R"([{"title":"n"}])");
+    ASSERT_TRUE(store.write("tasks", R"([{"title":"a","date":"2024-03-05"}])"));
+    ASSERT_TRUE(store.write("notes", R"([{"title":"n"}])"));
     const LoadedWorkspace loaded = loadWorkspace(store, clock, random);
     EXPECT_EQ(loaded.data.tasks.size(), 1u);
     EXPECT_EQ(loaded.data.notes.size(), 1u);
   }
   SqliteKeyValueStore reopened(file());
-  reopened.write("tasks", "[]");
+  ASSERT_TRUE(reopened.write("tasks", "[]"));
   const LoadedWorkspace loaded = loadWorkspace(reopened, clock, random);
   ASSERT_EQ(loaded.data.tasks.size(), 1u);
   EXPECT_EQ(loaded.data.tasks[0].dueDate, "2024-03-05");
@@ -240,7 +242,7 @@ TEST_F(SqliteWorkspaceStorageTest, KeepsAnUnreadableEntryAcrossRestartsUntilACha
   const std::string garbage = "\x01{\"tasks\": [" + std::string(1000, '{');
   {
     SqliteKeyValueStore store(file());
-    store.write(kWorkspaceEntry, garbage);
+    ASSERT_TRUE(store.write(kWorkspaceEntry, garbage));
     WorkspaceStorage storage(store, clock, random);
     EXPECT_TRUE(storage.load().unreadable);
   }

@@ -13,6 +13,7 @@
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
 #include "support/record_printers.hpp"
+#include "support/result_printer.hpp"
 #include "support/scripted_http_client.hpp"
 #include "support/scripted_ui_effects.hpp"
 
@@ -46,7 +47,7 @@ class WorkspaceViewModelTest : public ::testing::Test {
   // Starts a view-model on a store that holds `data`.
   void open(const WorkspaceData& data = {}) {
     vm_.reset();
-    saveWorkspace(store_, data);
+    ASSERT_TRUE(saveWorkspace(store_, data));
     reopen();
   }
   // Starts a view-model on the store as it is.
@@ -147,7 +148,7 @@ TEST_F(WorkspaceViewModelTest, SavingABlankTaskTitleAlertsAndKeepsTheDialogAsTyp
   open(kSample);
   vm().openTaskModal();
   vm().setTaskDraft(draftTitled(" \t\u3000"));
-  EXPECT_FALSE(vm().saveTaskDraft());
+  EXPECT_EQ(vm().saveTaskDraft(), (Error{ErrorOrigin::input, "任务标题不能为空。"}));
   EXPECT_EQ(effects_.alerts, std::vector<std::string>{"任务标题不能为空。"});
   EXPECT_TRUE(vm().taskModalOpen());
   EXPECT_EQ(vm().taskDraft().title, " \t\u3000");
@@ -529,7 +530,7 @@ TEST_F(WorkspaceViewModelTest, TodayMovesAtUtcMidnightWhileTheWindowStaysOpen) {
   EXPECT_EQ(vm().selectedCalendarDate(), "2025-12-13") << "the selection stays where it was";
   vm().openTaskModal();
   vm().setTaskDraft(draftTitled("new"));
-  vm().saveTaskDraft();
+  ASSERT_TRUE(vm().saveTaskDraft());
   EXPECT_EQ(vm().rawTasks().front().createdAt, "2025-12-14T00:00:00.000Z");
   vm().goToTodayInCalendar();
   EXPECT_EQ(vm().selectedCalendarDate(), "2025-12-14");

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <memory>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "assistant/providers.hpp"
@@ -55,8 +54,8 @@ int run(const WebOptions& options) {
                                               : SqliteKeyValueStore::defaultFile();
   // Held until the process ends; taken before the store is opened, which it must not touch.
   auto lock = DataFolderLock::acquire(storeFile.parent_path());
-  if (const auto* failure = std::get_if<std::string>(&lock)) {
-    std::cerr << "tessellon-web: " << *failure << '\n';
+  if (!lock) {
+    std::cerr << "tessellon-web: " << lock.error().message << '\n';
     return 1;
   }
   const std::unique_ptr<CredentialStore> credentials = makeCredentialStore(options.credentials);
@@ -72,13 +71,13 @@ int run(const WebOptions& options) {
   WebServer server(SessionPorts{store, *credentials, clock, random, scheduler, locale, http,
                                 downloads, endpoints},
                    *token);
-  const WebServer::Listening listening = server.listen(options.port);
-  if (!listening.port) {
+  const auto listening = server.listen(options.port);
+  if (!listening) {
     std::cerr << "tessellon-web: cannot listen on 127.0.0.1:" << options.port << ": "
-              << listening.error << '\n';
+              << listening.error().message << '\n';
     return 1;
   }
-  std::cout << "http://127.0.0.1:" << *listening.port << "/?token=" << *token << std::endl;
+  std::cout << "http://127.0.0.1:" << *listening << "/?token=" << *token << std::endl;
 
   const GMainLoopOwner loop(g_main_loop_new(nullptr, FALSE));
   const guint interrupt = g_unix_signal_add(SIGINT, quitLoop, loop.get());

@@ -94,17 +94,17 @@ WebServer::WebServer(SessionPorts ports, std::string token)
 // The handlers go first: nothing may call into a server that is being destroyed.
 WebServer::~WebServer() { soup_server_remove_handler(server_.get(), "/"); }
 
-WebServer::Listening WebServer::listen(std::uint16_t port) {
+Result<std::uint16_t> WebServer::listen(std::uint16_t port) {
   const GObjectOwner<GInetAddress> loopback(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
   const GObjectOwner<GSocketAddress> address(g_inet_socket_address_new(loopback.get(), port));
   GError* failure = nullptr;
   const bool listening = soup_server_listen(server_.get(), address.get(),
                                             static_cast<SoupServerListenOptions>(0), &failure);
   const GErrorOwner error(failure);
-  if (!listening) return {std::nullopt, error->message};
+  if (!listening) return Error{ErrorOrigin::network, error->message};
   const UriList uris(soup_server_get_uris(server_.get()));
   port_ = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-  return {port_, {}};
+  return port_;
 }
 
 void WebServer::onHeaders(SoupServer*, SoupServerMessage* message, const char* path,

@@ -3,10 +3,10 @@
 #include <libsoup/soup.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "platform/glib_handles.hpp"
+#include "platform/result.hpp"
 #include "session/session.hpp"
 #include "web/event_stream.hpp"
 
@@ -21,12 +21,9 @@ class WebServer {
   WebServer& operator=(const WebServer&) = delete;
   ~WebServer();
 
-  struct Listening {
-    std::optional<std::uint16_t> port;  // the port bound, when listening
-    std::string error;
-  };
-  // Listens on 127.0.0.1 only; port 0 picks a free port.
-  Listening listen(std::uint16_t port);
+  // Listens on 127.0.0.1 only; port 0 picks a free port. The port bound, or an error of origin
+  // `network`.
+  Result<std::uint16_t> listen(std::uint16_t port);
 
  private:
   static void onHeaders(SoupServer*, SoupServerMessage* message, const char* path,
