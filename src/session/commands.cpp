@@ -418,6 +418,24 @@ const std::array kCommands{
               vm.runAINextStep(text(args, "id"));
               return true;
             }},
+    // A later row of a shared id: the record at that occurrence of the id in the row's list.
+    Command{"runAINextStep",
+            {{"id"}, {"occurrence", Kind::integer}, {"list"}},
+            true,
+            [](WorkspaceViewModel& vm, const Json& args) {
+              const std::string& list = text(args, "list");
+              if (list != "tasks" && list != "day") return false;
+              const std::string& id = text(args, "id");
+              auto left = args["occurrence"].get<std::int64_t>();
+              if (left < 1) return false;
+              for (const Task& task : list == "tasks" ? vm.tasks() : vm.selectedDateTasks()) {
+                if (task.id == id && --left == 0) {
+                  vm.runAINextStep(task);
+                  break;
+                }
+              }
+              return true;
+            }},
     Command{"runAINoteSummary", {}, true, plain<&WorkspaceViewModel::runAINoteSummary>},
     Command{"exportPersistedData", {}, false, plain<&WorkspaceViewModel::exportPersistedData>},
     // The page keeps the chosen file and sends the number it gave it, its name and its size;

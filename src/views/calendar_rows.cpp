@@ -140,7 +140,7 @@ Html dayTask(const ViewContext& context, const Task& task, std::string_view key)
       .element("button",
                {{"type", "button"}, {"class", "btn btn-soft"}, {"data-on-click", "openTaskModal"}},
                vm.tt("taskEditShort"))
-      .append(nextStepButton(vm))
+      .append(nextStepButton(vm, key, "day"))
       .close("div")
       .close("li");
   return html;

@@ -19,4 +19,7 @@ class RowKeys {
   std::unordered_map<std::string, std::size_t> seen_;
 };
 
+// The row's occurrence among the rows of its id, as RowKeys wrote it into `key`: 1 for the first.
+std::size_t occurrenceInKey(std::string_view key);
+
 }  // namespace tessellon

@@ -1,6 +1,7 @@
 #include "views/table_parts.hpp"
 
 #include "records/json_text.hpp"
+#include "views/row_keys.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -29,12 +30,16 @@ std::string shownOrPlaceholder(const WorkspaceViewModel& vm, std::string_view te
   return text.empty() ? vm.tt("empty") : std::string(text);
 }
 
-Html nextStepButton(const WorkspaceViewModel& vm) {
+Html nextStepButton(const WorkspaceViewModel& vm, std::string_view key, std::string_view list) {
+  const std::size_t occurrence = occurrenceInKey(key);
+  const std::string args =
+      occurrence > 1 ? dumpCompact(Json{{"occurrence", occurrence}, {"list", list}}) : "";
   Html html;
   html.element("button",
                {{"type", "button"},
                 {"class", "btn btn-soft"},
                 {"data-on-click", "runAINextStep"},
+                {"data-args", args, occurrence > 1},
                 {"data-disabled-while", "aiBusy"}},
                vm.tt("aiNextShort"));
   return html;

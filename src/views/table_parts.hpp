@@ -30,8 +30,9 @@ Html renderTablePane(const ViewContext& context, const TablePane& pane, bool emp
 std::string shownOrPlaceholder(const WorkspaceViewModel& vm, std::string_view text);
 
 // A row's button that asks the assistant for the task's next step; it waits while the assistant
-// is busy, by the page-wide flag, so that a busy change sends no rows.
-Html nextStepButton(const WorkspaceViewModel& vm);
+// is busy, by the page-wide flag, so that a busy change sends no rows. The row keyed `key` is in
+// `list` ("tasks" or "day"); a later row of a shared id names its record by its occurrence there.
+Html nextStepButton(const WorkspaceViewModel& vm, std::string_view key, std::string_view list);
 
 // A row's data-args: the record's id, for every control inside the row.
 std::string rowArgs(std::string_view id);

@@ -176,7 +176,9 @@ class WorkspaceViewModel final : private AiReporter {
   void runAIDraftToTask();
   void runAIFillTaskDraftFromDescription();
   void runAIDailyPlan();
+  // Of the first task with the id, or of the given one (one of those the view-model lists).
   void runAINextStep(std::string_view taskId);
+  void runAINextStep(const Task& task);
   void runAINoteSummary();
 
   // The backup file. The import is handed a file the screen holds, by its number there and its

@@ -71,11 +71,13 @@ void WorkspaceViewModel::runAIDailyPlan() {
 }
 
 void WorkspaceViewModel::runAINextStep(std::string_view taskId) {
-  const Task* task = findTask(taskId);
-  if (task == nullptr) return;
+  if (const Task* task = findTask(taskId)) runAINextStep(*task);
+}
+
+void WorkspaceViewModel::runAINextStep(const Task& task) {
   const std::string language = settings_.language;
-  ai_.run(kNextStepOperation, aiStart(), nextStepMessages(language, today(), *task),
-          [this, language, title = task->title](const std::string& reply) -> Result<void> {
+  ai_.run(kNextStepOperation, aiStart(), nextStepMessages(language, today(), task),
+          [this, language, title = task.title](const std::string& reply) -> Result<void> {
             setAiOutput(nextStepOutput(language, title, reply));
             ports_.effects.revealOutput();
             return {};

@@ -76,6 +76,15 @@ PageRows expectedPage(const TextRows& rows) {
   return page;
 }
 
+TEST(RowKeysTest, AKeySaysWhichOccurrenceOfItsIdItIs) {
+  for (const char* id : {"a", "a#", "a#2", "#", "##1", "a##3#"}) {
+    RowKeys keys;
+    for (std::size_t occurrence = 1; occurrence <= 3; ++occurrence) {
+      EXPECT_EQ(occurrenceInKey(keys.next(id)), occurrence) << id;
+    }
+  }
+}
+
 TEST(HeldRowsTest, SendsOnlyWhatChanged) {
   HeldRows held;
   const TextRows first{{{"a", "A"}, {"b", "B"}, {"c", "C"}}};

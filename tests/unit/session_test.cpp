@@ -303,6 +303,7 @@ TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) 
   EXPECT_EQ(rows["put"][0]["key"], "task_1#2");
   EXPECT_EQ(rows["put"][1]["key"], "task_1");
   for (const Json& put : rows["put"]) EXPECT_FALSE(put.contains("before"));
+  const std::string twinRow = rows["put"][0]["html"];
   EXPECT_EQ(rows["put"][1]["html"].get<std::string>().rfind(
                 R"(<tr class="task-row priority-medium done-row" data-key="task_1" )"
                 R"(data-args="{&quot;id&quot;:&quot;task_1&quot;}">)", 0),
@@ -319,13 +320,19 @@ TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) 
     notSent({"workspace", "task-pane", "note-pane"});
   }
 
+  // The second row of the shared id asks about its own record.
+  EXPECT_NE(twinRow.find(R"(data-args="{&quot;occurrence&quot;:2,&quot;list&quot;:&quot;tasks&quot;}")"),
+            std::string::npos);
   sent_.clear();
-  command("runAINextStep", {{"id", "task_1"}});
+  command("runAINextStep", {{"id", "task_1"}, {"occurrence", 2}, {"list", "tasks"}});
   // The task editor is still open from above, adding: its AI button is disabled too. The rows'
   // Next buttons follow the page-wide flag: no row travels.
   EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"assistant", "task-editor"}));
   EXPECT_EQ(sent_.back()["rows"], Json::array());
   EXPECT_EQ(sent_.back()["flags"], Json({{"aiBusy", true}}));
+  ASSERT_EQ(http_.pendingCount(), 1u);
+  EXPECT_NE(http_.nextRequest().body.find("Twin"), std::string::npos);
+  EXPECT_EQ(http_.nextRequest().body.find("Write"), std::string::npos);
 }
 
 // A long table travels as keys with the markup of its first rows; the page asks for the rest as
