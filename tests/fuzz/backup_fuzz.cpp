@@ -9,17 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "assistant/providers.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "records/backup_file.hpp"
 #include "records/store_keys.hpp"
 #include "records/workspace_storage.hpp"
-#include "support/fake_credential_store.hpp"
-#include "support/fixed_clock.hpp"
-#include "support/manual_scheduler.hpp"
-#include "support/memory_downloads.hpp"
-#include "support/memory_key_value_store.hpp"
-#include "support/scripted_http_client.hpp"
+#include "support/fake_outside.hpp"
 #include "support/scripted_ui_effects.hpp"
 #include "workspace/workspace_view_model.hpp"
 
@@ -32,22 +26,12 @@ void require(bool condition) {
 }
 
 // The outside world of one program run; a restart keeps it.
-struct Machine {
-  testing::MemoryKeyValueStore store;
-  testing::FakeCredentialStore credentials;
-  testing::FixedClock clock{1'765'627'629'000};
-  testing::FixedRandom random{0.5};
-  testing::ManualScheduler scheduler;
-  testing::ScriptedHttpClient http;
-  testing::MemoryDownloads downloads;
+struct Machine : testing::FakeOutside {
   testing::ScriptedUiEffects effects;
-  const ProviderEndpoints endpoints{};
 
   std::unique_ptr<WorkspaceViewModel> start() {
     static const IcuLocaleServices locale;  // the same for every input, and slow to make
-    return std::make_unique<WorkspaceViewModel>(WorkspacePorts{
-        {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints},
-        effects});
+    return std::make_unique<WorkspaceViewModel>(WorkspacePorts{ports(locale), effects});
   }
   void settle() { scheduler.advance(std::chrono::milliseconds(0)); }
 };

@@ -8,16 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "assistant/providers.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "records/json_text.hpp"
 #include "session/session.hpp"
-#include "support/fake_credential_store.hpp"
-#include "support/fixed_clock.hpp"
-#include "support/manual_scheduler.hpp"
-#include "support/memory_downloads.hpp"
-#include "support/memory_key_value_store.hpp"
-#include "support/scripted_http_client.hpp"
+#include "support/fake_outside.hpp"
 
 namespace {
 
@@ -38,17 +32,8 @@ void requireAnswer(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const IcuLocaleServices locale;  // the same for every input, and slow to make
-  testing::MemoryKeyValueStore store;
-  testing::FakeCredentialStore credentials;
-  testing::FixedClock clock{1'765'627'629'000};
-  testing::FixedRandom random{0.5};
-  testing::ManualScheduler scheduler;
-  testing::ScriptedHttpClient http;
-  testing::MemoryDownloads downloads;
-  const ProviderEndpoints endpoints;
-  Session session(
-      SessionPorts{store, credentials, clock, random, scheduler, locale, http, downloads, endpoints},
-      [](std::string message) { requireObject(message); });
+  testing::FakeOutside outside;
+  Session session(outside.ports(locale), [](std::string message) { requireObject(message); });
   requireAnswer(session.receive(R"({"type":"ready"})"));
 
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -56,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t end = input.find('\n');
     requireAnswer(session.receive(input.substr(0, end)));
     // Work handed to the background and updates posted for later run before the next message.
-    scheduler.advance(std::chrono::milliseconds(0));
+    outside.scheduler.advance(std::chrono::milliseconds(0));
     input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
   }
   return 0;
