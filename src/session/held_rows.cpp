@@ -73,15 +73,18 @@ std::optional<Json> HeldRows::update(std::string_view list, const RowSet& rows, 
   for (std::size_t row = keys.size(); row-- > 0;) {
     const std::string& key = keys[row];
     auto shown = shown_.find(key);
-    const std::uint64_t fingerprint = rows.fingerprint(row);
-    const bool drawn = shown != shown_.end()
-                           ? redrawAll || shown->second != fingerprint
-                           : whole || row < kFirstRowsSent;
+    // Only rows whose markup the page holds or gets are fingerprinted: of a long list, few.
+    std::optional<std::uint64_t> fingerprint;
+    bool drawn = whole || row < kFirstRowsSent;
+    if (shown != shown_.end()) {
+      fingerprint = rows.fingerprint(row);
+      drawn = redrawAll || shown->second != *fingerprint;
+    }
     if (!drawn && inPlace[row]) continue;
     Json put{{"key", key}};
     if (drawn) {
       put["html"] = rows.render(row, key).str();
-      shown_[key] = fingerprint;
+      shown_[key] = fingerprint ? *fingerprint : rows.fingerprint(row);
     }
     if (!inPlace[row]) put["before"] = row + 1 < keys.size() ? Json(keys[row + 1]) : Json(nullptr);
     puts.push_back(std::move(put));
