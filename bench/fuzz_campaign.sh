@@ -2,11 +2,12 @@
 # A fuzzing campaign: runs each named target (default: all) for RUNS inputs (default 10 million)
 # or SECONDS_LIMIT seconds if that comes first, starting from its committed corpus, then minimises what it found into that
 # corpus (tests/fuzz/<name>_corpus) so that CI's short runs start where the campaign ended.
+# JOBS=n runs n fuzzing processes side by side (libFuzzer's fork mode), one per core to spare.
 # Prints, per target: runs, coverage (edges and features), corpus files before and after, and
 # findings (crash, leak, timeout and out-of-memory inputs, kept under the work folder).
 #
 #   cmake --preset fuzz && cmake --build --preset fuzz
-#   bench/fuzz_campaign.sh [target ...]            # RUNS=…, SECONDS_LIMIT=…, WORK=…, BUILD=… to change
+#   bench/fuzz_campaign.sh [target ...]   # RUNS=…, SECONDS_LIMIT=…, JOBS=…, WORK=…, BUILD=… to change
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +33,7 @@ campaign() {
   # Whichever limit comes first ends the run.
   local length=(-runs="$runs")
   [ -z "${SECONDS_LIMIT:-}" ] || length+=(-max_total_time="$SECONDS_LIMIT")
+  [ -z "${JOBS:-}" ] || length+=(-fork="$JOBS")
   # A finding stops libFuzzer; the campaign goes on and counts it.
   "$build/$target" "${length[@]}" "${limits[@]}" -print_final_stats=1 \
     -artifact_prefix="$artifacts" "$found" "$corpus" >"$log" 2>&1 || true
@@ -44,7 +46,9 @@ campaign() {
   cp "$minimised"/* "$corpus"/
 
   local done_runs coverage findings after
-  done_runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' | tail -1)
+  # One process reports its runs in its final statistics, fork mode in its progress lines.
+  done_runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+|fuzzed for [0-9]+ iterations|^#[0-9]+:' "$log" |
+    grep -oE '[0-9]+' | tail -1)
   coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
   findings=$(find "$artifacts" -type f | wc -l)
   after=$(find "$corpus" -type f | wc -l)
