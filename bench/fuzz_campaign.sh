@@ -25,7 +25,7 @@ campaign() {
   local corpus="tests/fuzz/${target%_fuzz}_corpus"
   local found="$work/$target/found" minimised="$work/$target/minimised"
   local artifacts="$work/$target/artifacts/" log="$work/$target/campaign.log"
-  rm -rf "$found" "$minimised"
+  rm -rf "$found" "$minimised" "$artifacts"  # findings of an earlier campaign are not this one's
   mkdir -p "$found" "$minimised" "$artifacts"
   local before
   before=$(find "$corpus" -type f | wc -l)
