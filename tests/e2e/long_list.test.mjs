@@ -27,6 +27,8 @@ test("a long table keeps few rows in the document yet shows every row in order w
   for (let top = 0; ; top += 600) {
     await page.evaluate((y) => window.scrollTo(0, y), top);
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+    // Rows come near the view as blank rows while their markup is on its way; every one fills in.
+    await page.waitForFunction(() => !document.querySelector("#task-table tbody .rows-pending"));
     for (const row of await mountedRows(page)) {
       if (keys.has(row.key)) continue;
       keys.add(row.key);
