@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "main/key_announcer.hpp"
 #include "main/lean_processes.hpp"
 #include "main/uri_scheme.hpp"
 #include "main/window_icon.hpp"
@@ -187,6 +188,7 @@ WebKitWebView* createWebView(Host& host) {
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &host);
+  announceKeyPresses(view);
   return view;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Saves an X11 window's pixels as a PNG and prints, as JSON, where some colours of the page lie:
-the window's size, the colour at its top left corner, the boxes of the primary blue and of the
-AI output's dark background."""
+the window's size, the colour at its top left corner, the boxes of the primary blue, of the soft
+buttons' grey and of the AI output's dark background."""
 import ctypes
 import json
 import struct
@@ -9,6 +9,7 @@ import sys
 import zlib
 
 PRIMARY = (0x25, 0x63, 0xEB)
+SOFT = (0xE2, 0xE8, 0xF0)
 OUTPUT_DARK = (0x0F, 0x17, 0x2A)
 
 
@@ -112,6 +113,7 @@ def main():
         "height": len(rows),
         "corner": rows[4][4],
         "primary": boxes(rows, PRIMARY),
+        "soft": boxes(rows, SOFT),
         "output": boxes(rows, OUTPUT_DARK),
     }))
 

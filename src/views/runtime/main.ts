@@ -5,6 +5,7 @@ import { listenForEvents } from "./events";
 import { followFocus, listenForKeys } from "./keys";
 import { setFlags } from "./flags";
 import { HeldFile } from "./held_file";
+import { holdClicksBehindKeys } from "./keys_before_clicks";
 import { applyPatches } from "./patches";
 import { readAppMessage } from "./protocol";
 import { applyRowOperations, askForRowsWith, followScrolling, forgetRows, refreshRowWindows } from "./rows";
@@ -18,6 +19,7 @@ function start(): void {
   const queue = new SendQueue(transport.deliver);
   const dialogFocus = new DialogFocus();
   const files = new HeldFile();
+  holdClicksBehindKeys();
 
   listenForEvents((name, args) => queue.send({ type: "command", name, args }), files);
   listenForKeys((name, args) => queue.send({ type: "command", name, args }));
