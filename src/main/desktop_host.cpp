@@ -64,6 +64,7 @@ struct Host {
   // Until the web-view exists: WebKit decides then how this side draws.
   std::unique_ptr<EglDriversHidden> eglDriversHidden;
   WebKitWebView* view = nullptr;
+  QuietTimeTrim memoryTrim{std::chrono::seconds(5)};
   std::unique_ptr<Session> session;
   int exitStatus = 0;
 };
@@ -129,6 +130,7 @@ gboolean onPageMessage(WebKitUserContentManager* /*manager*/, JSCValue* value,
     answer = R"({"ok":false,"error":"message is not text"})";
   } else {
     const GTextOwner text(jsc_value_to_string(value));
+    host->memoryTrim.activity();
     try {
       answer = ensureSession(*host).receive(text.get());
     } catch (const std::exception& failure) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <glib.h>
+
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -7,8 +10,6 @@ namespace tessellon {
 
 // Settles, before GTK starts, how this process and the web processes it starts spend memory:
 // - the window and the page draw in software, so GTK loads no graphics driver;
-// - large short-lived buffers (a frame of the window is 4 MB) go back to the system when freed
-//   instead of staying in the heap;
 // - the web process runs the page's small, event-driven script without a JIT, which is also a
 //   smaller attack surface.
 // A value the user set in the environment wins.
@@ -26,6 +27,24 @@ class EglDriversHidden {
 
  private:
   std::optional<std::string> previous_;
+};
+
+// The heap keeps what a frame of the window (4 MB) and a patch freed for the next one, which saves
+// mapping and faulting in fresh pages several times a frame while the user works; once the user
+// has left the window alone for `quiet`, what the heap holds free goes back to the system.
+class QuietTimeTrim {
+ public:
+  explicit QuietTimeTrim(std::chrono::milliseconds quiet);
+  ~QuietTimeTrim();
+  QuietTimeTrim(const QuietTimeTrim&) = delete;
+  QuietTimeTrim& operator=(const QuietTimeTrim&) = delete;
+
+  // The user did something: the quiet time starts again.
+  void activity();
+
+ private:
+  std::chrono::milliseconds quiet_;
+  guint source_ = 0;
 };
 
 }  // namespace tessellon
