@@ -142,6 +142,7 @@ class Session::Impl final : public UiEffects {
     ready_ = true;
     // A new or reloaded page holds nothing yet: it gets the whole frame.
     remembered_.clear();
+    pageValues_.clear();
     for (auto& [list, held] : heldRows_) held.clear();
     sentFlags_ = Json();
     Json patches = Json::array();
@@ -162,6 +163,7 @@ class Session::Impl final : public UiEffects {
     if (auto ran = runCommand(vm_, shell_, name->get_ref<const std::string&>(), *args); !ran) {
       return errorAnswer(ran.error().message);
     }
+    notePageValue(message, *args);
     flush(vm_.takeChanges() | (shell_.pendingFilters == pendingBefore ? 0 : kPendingFiltersField));
     return okAnswer();
   }
@@ -207,6 +209,18 @@ class Session::Impl final : public UiEffects {
     }
     sendUpdate(Json::array(), std::move(operations));
     return okAnswer();
+  }
+
+  // A command from a field the user types in names the field ("source") and carries its text
+  // ("value"): the page shows that text already.
+  void notePageValue(const Json& message, const Json& args) {
+    const auto source = message.find("source");
+    const auto value = args.find("value");
+    if (source == message.end() || !source->is_string() || value == args.end() ||
+        !value->is_string()) {
+      return;
+    }
+    pageValues_[source->get<std::string>()] = Html().text(value->get_ref<const std::string&>()).str();
   }
 
   static const RowList* findRowList(std::string_view container) {
@@ -289,14 +303,52 @@ class Session::Impl final : public UiEffects {
   }
 
   // Draws the region and remembers its markup; the patch, or nothing when the page already
-  // holds exactly that markup.
+  // shows that markup: the same, or differing only in texts the user typed there and the page
+  // holds. A patch names the fields whose text the program replaced, which the page then shows
+  // even where the user is typing.
   std::optional<Json> renderIfChanged(const Region& region) {
     const ViewContext context{vm_, ports_.locale, shell_};
-    std::string html = region.render(context).str();
-    std::string& held = remembered_[region.name];
-    if (held == html) return std::nullopt;
-    held = html;
-    return Json{{"region", region.name}, {"html", std::move(html)}};
+    Html drawn = region.render(context);
+    HeldMarkup& held = remembered_[region.name];
+    if (held.html == drawn.str()) return std::nullopt;
+    Json replaced = Json::array();
+    for (const TypedValue& value : drawn.typedValues()) {
+      const std::string_view text = std::string_view(drawn.str()).substr(value.begin, value.end - value.begin);
+      auto known = pageValues_.find(value.id);
+      if (known != pageValues_.end() && known->second == text) continue;
+      replaced.push_back(value.id);
+      pageValues_.insert_or_assign(value.id, std::string(text));
+    }
+    const bool pageShowsIt = replaced.empty() && sameBesideTypedValues(held, drawn);
+    held = {drawn.str(), drawn.typedValues()};
+    if (pageShowsIt) return std::nullopt;
+    Json patch{{"region", region.name}, {"html", std::move(drawn).str()}};
+    if (!replaced.empty()) patch["replaced"] = std::move(replaced);
+    return patch;
+  }
+
+  // The markup of a region as the page was last sent it, and where its typed texts stand in it.
+  struct HeldMarkup {
+    std::string html;
+    std::vector<TypedValue> typed;
+  };
+
+  static bool sameBesideTypedValues(const HeldMarkup& held, const Html& drawn) {
+    const std::string_view before = held.html;
+    const std::string_view after = drawn.str();
+    const std::vector<TypedValue>& now = drawn.typedValues();
+    if (held.typed.size() != now.size()) return false;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (held.typed[i].id != now[i].id ||
+          before.substr(from, held.typed[i].begin - from) != after.substr(to, now[i].begin - to)) {
+        return false;
+      }
+      from = held.typed[i].end;
+      to = now[i].end;
+    }
+    return before.substr(from) == after.substr(to);
   }
 
   void sendUpdate(Json patches, Json rows) {
@@ -317,7 +369,9 @@ class Session::Impl final : public UiEffects {
   std::vector<Json> effects_;
   std::map<std::uint64_t, Question> pending_;
   std::uint64_t nextQuestionId_ = 1;
-  std::map<std::string_view, std::string> remembered_;
+  std::map<std::string_view, HeldMarkup> remembered_;
+  // The text the page shows in each field the user types in, by the field's id, escaped.
+  std::map<std::string, std::string, std::less<>> pageValues_;
   std::map<std::string_view, HeldRows> heldRows_;
   Json sentFlags_;
   bool ready_ = false;

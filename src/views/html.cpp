@@ -17,9 +17,17 @@ void appendEscaped(std::string& out, std::string_view text) {
   }
 }
 
+std::string_view idOf(std::initializer_list<Attr> attrs) {
+  for (const Attr& attr : attrs) {
+    if (attr.name == "id" && attr.present) return attr.value;
+  }
+  return {};
+}
+
 }  // namespace
 
 void Html::writeOpenTag(std::string_view tag, std::initializer_list<Attr> attrs) {
+  const std::string_view id = tag == "input" ? idOf(attrs) : std::string_view();
   out_ += '<';
   out_ += tag;
   for (const Attr& attr : attrs) {
@@ -28,7 +36,9 @@ void Html::writeOpenTag(std::string_view tag, std::initializer_list<Attr> attrs)
     out_ += attr.name;
     if (attr.flag) continue;
     out_ += "=\"";
+    const std::size_t begin = out_.size();
     appendEscaped(out_, attr.value);
+    if (!id.empty() && attr.name == "value") typed_.push_back({std::string(id), begin, out_.size()});
     out_ += '"';
   }
   out_ += '>';
@@ -59,7 +69,12 @@ Html& Html::preformatted(std::string_view tag, std::initializer_list<Attr> attrs
                          std::string_view content) {
   open(tag, attrs);
   out_ += '\n';
-  return text(content).close(tag);
+  const std::size_t begin = out_.size();
+  text(content);
+  if (const std::string_view id = idOf(attrs); tag == "textarea" && !id.empty()) {
+    typed_.push_back({std::string(id), begin, out_.size()});
+  }
+  return close(tag);
 }
 
 Html& Html::text(std::string_view content) {
@@ -68,6 +83,9 @@ Html& Html::text(std::string_view content) {
 }
 
 Html& Html::append(const Html& fragment) {
+  for (const TypedValue& value : fragment.typed_) {
+    typed_.push_back({value.id, out_.size() + value.begin, out_.size() + value.end});
+  }
   out_ += fragment.out_;
   return *this;
 }

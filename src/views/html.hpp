@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessellon {
 
@@ -15,6 +17,14 @@ struct Attr {
   bool flag = false;
 
   static Attr boolean(std::string_view name, bool present) { return {name, {}, present, true}; }
+};
+
+// Where the markup holds text the user edits in place: the value of an <input> or the text of a
+// <textarea>, found by the element's id, as a range of the escaped markup.
+struct TypedValue {
+  std::string id;
+  std::size_t begin = 0;
+  std::size_t end = 0;
 };
 
 // An HTML fragment that can only grow through escaping methods, so that every text the user or a
@@ -36,10 +46,13 @@ class Html {
 
   const std::string& str() const& { return out_; }
   std::string str() && { return std::move(out_); }
+  // In the order they stand in the markup.
+  const std::vector<TypedValue>& typedValues() const { return typed_; }
 
  private:
   void writeOpenTag(std::string_view tag, std::initializer_list<Attr> attrs);
   std::string out_;
+  std::vector<TypedValue> typed_;
 };
 
 }  // namespace tessellon

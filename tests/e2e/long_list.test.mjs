@@ -56,3 +56,22 @@ test("a long table keeps few rows in the document yet shows every row in order w
     [key, wasDone],
   );
 });
+
+test("typing in a dialog over a long table leaves the table's rows and spacers alone", async (t) => {
+  const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: kTasks, notes: 0 }) });
+  await page.locator("#task-table tbody tr.task-row").first().waitFor();
+  await page.click("#add-btn");
+  await page.locator("#task-title").focus();
+  await page.evaluate(() => {
+    window.tableChanges = 0;
+    new MutationObserver((records) => (window.tableChanges += records.length)).observe(
+      document.querySelector("#task-table tbody"),
+      { childList: true, attributes: true, subtree: true },
+    );
+  });
+  await page.keyboard.type("Pay the bill");
+  // The clock's patch and the typing's round trips have all been applied.
+  await page.waitForTimeout(1500);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+  assert.equal(await page.evaluate(() => window.tableChanges), 0);
+});

@@ -50,6 +50,19 @@ class SessionTest : public ::testing::Test {
   Json command(const std::string& name, Json args = Json::object()) {
     return receive(Json{{"type", "command"}, {"name", name}, {"args", std::move(args)}}.dump());
   }
+  // A command from a field the user types in, which the page names.
+  Json typed(const std::string& name, Json args, const std::string& field) {
+    return receive(
+        Json{{"type", "command"}, {"name", name}, {"args", std::move(args)}, {"source", field}}.dump());
+  }
+  Json lastPatch(const std::string& region) {
+    for (auto message = sent_.rbegin(); message != sent_.rend(); ++message) {
+      for (const Json& patch : (*message)["patches"]) {
+        if (patch["region"] == region) return patch;
+      }
+    }
+    return Json();
+  }
   void ready() {
     ASSERT_EQ(receive(R"({"type":"ready"})"), Json({{"ok", true}}));
   }
@@ -396,6 +409,33 @@ TEST_F(SessionTest, ADialogIsDrawnInItsSlotAloneAndTypingInItSendsNothingElse) {
   sent_.clear();
   command("closeTaskEditor");
   EXPECT_EQ(lastHtml("task-editor"), R"(<div class="dialog-slot" data-region="task-editor"></div>)");
+}
+
+TEST_F(SessionTest, TypedTextIsNotSentBackAndATextTheProgramReplacesIsNamedInItsPatch) {
+  ready();
+  command("handleAddByView");
+  sent_.clear();
+  EXPECT_EQ(typed("setTaskDraft", {{"field", "title"}, {"value", "Pay <the> bill"}}, "task-title"),
+            Json({{"ok", true}}));
+  typed("setTaskDraft", {{"field", "tag"}, {"value", "home"}}, "task-tag");
+  typed("setApiKeyInput", {{"value", "  sk-test \n"}}, "api-key-input");
+  EXPECT_TRUE(sent_.empty());
+
+  // Drawn again for another change, the editor holds the typed texts and names none replaced.
+  command("setTaskDraft", {{"field", "priority"}, {"value", "High"}});
+  const Json editor = lastPatch("task-editor");
+  EXPECT_NE(editor["html"].get<std::string>().find(R"(value="Pay &lt;the&gt; bill")"), std::string::npos);
+  EXPECT_FALSE(editor.contains("replaced"));
+
+  // The key is saved trimmed, and the field shows the saved key.
+  sent_.clear();
+  command("saveCurrentApiKey");
+  EXPECT_EQ(lastPatch("assistant")["replaced"], Json::array({"api-key-input"}));
+  // A new draft replaces what was typed in the editor.
+  command("closeTaskEditor");
+  sent_.clear();
+  command("handleAddByView");
+  EXPECT_EQ(lastPatch("task-editor")["replaced"], Json::array({"task-title", "task-tag"}));
 }
 
 TEST_F(SessionTest, TheFilterDialogEditsACopyThatReachesTheFiltersOnlyOnApplyOrReset) {

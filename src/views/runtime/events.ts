@@ -1,7 +1,10 @@
+import { holdsTypedText } from "./focus_text";
 import type { HeldFile } from "./held_file";
 import { readArgs, type Args } from "./protocol";
 
-export type SendCommand = (name: string, args: Args) => void;
+// `source` names the field whose text the arguments carry, for the app to know what the page
+// shows there already.
+export type SendCommand = (name: string, args: Args, source?: string) => void;
 
 type ValueField = HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement;
 
@@ -57,7 +60,7 @@ function onValueEvent(event: Event, attribute: "onInput" | "onChange", send: Sen
   if (!(field instanceof Element) || !isValueField(field)) return;
   const name = field.dataset[attribute];
   if (name === undefined || isDisabled(field)) return;
-  send(name, valueArgs(field));
+  send(name, valueArgs(field), holdsTypedText(field) && field.id !== "" ? field.id : undefined);
 }
 
 // The file is only announced here, by number, name and size; the app asks for its text later.

@@ -8,7 +8,7 @@ import { HeldFile } from "./held_file";
 import { holdClicksBehindKeys } from "./keys_before_clicks";
 import { applyPatches } from "./patches";
 import { readAppMessage } from "./protocol";
-import { applyRowOperations, askForRowsWith, followScrolling, forgetRows, refreshRowWindows } from "./rows";
+import { applyRowOperations, askForRowsWith, followScrolling, forgetRows, refreshRowWindowsSoon } from "./rows";
 import { SendQueue } from "./send_queue";
 import { webTransport } from "./web_transport";
 
@@ -21,7 +21,10 @@ function start(): void {
   const files = new HeldFile();
   holdClicksBehindKeys();
 
-  listenForEvents((name, args) => queue.send({ type: "command", name, args }), files);
+  listenForEvents(
+    (name, args, source) => queue.send({ type: "command", name, args, ...(source === undefined ? {} : { source }) }),
+    files,
+  );
   listenForKeys((name, args) => queue.send({ type: "command", name, args }));
   askForRowsWith((list, keys) => queue.send({ type: "rows", list, keys }));
   followScrolling();
@@ -33,7 +36,7 @@ function start(): void {
       applyPatches(message.patches);
       applyRowOperations(message.rows);
       // A pane shown by this message shows other rows.
-      if (message.patches.length > 0) refreshRowWindows();
+      if (message.patches.length > 0) refreshRowWindowsSoon();
       if (message.flags) setFlags(message.flags);
       dialogFocus.afterPatches();
       followFocus();

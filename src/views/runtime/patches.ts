@@ -1,6 +1,6 @@
 import { Idiomorph } from "idiomorph";
 import { applyFlagsWithin } from "./flags";
-import { focusHoldsTypedText } from "./focus_text";
+import { holdsTypedText } from "./focus_text";
 import type { Patch } from "./protocol";
 
 const kShellRegion = "app";
@@ -27,10 +27,17 @@ function morphKeepingRows(node: Node, drawn: Node): boolean {
 function applyPatch(patch: Patch): void {
   const target = findRegion(patch.region);
   if (target) {
+    const replaced = new Set(patch.replaced ?? []);
+    const focused = document.activeElement;
+    // A typed text stays the user's, the focused field's with its caret, unless the app replaced it.
+    const keepsText = (element: Element) => holdsTypedText(element) && !replaced.has(element.id);
     Idiomorph.morph(target, patch.html, {
       morphStyle: "outerHTML",
-      ignoreActiveValue: focusHoldsTypedText(),
-      callbacks: { beforeNodeMorphed: morphKeepingRows },
+      ignoreActiveValue: focused !== null && keepsText(focused),
+      callbacks: {
+        beforeNodeMorphed: morphKeepingRows,
+        beforeAttributeUpdated: (name, element) => name !== "value" || !keepsText(element),
+      },
     });
     const drawn = findRegion(patch.region);
     if (drawn) applyFlagsWithin(drawn);

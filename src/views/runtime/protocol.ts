@@ -1,8 +1,11 @@
 // The messages exchanged with the app. The runtime treats command names as opaque text.
 
+// `replaced` names the fields whose text the app replaced; the page keeps the text of any other
+// field the user typed in, which the app may not have seen all of yet.
 export interface Patch {
   region: string;
   html: string;
+  replaced?: string[];
 }
 
 export type Effect =
@@ -40,7 +43,7 @@ export type Args = { [key: string]: JsonValue };
 
 export type PageMessage =
   | { type: "ready" }
-  | { type: "command"; name: string; args: Args }
+  | { type: "command"; name: string; args: Args; source?: string }
   | { type: "rows"; list: string; keys: string[] }
   | { type: "answer"; id: number; value: boolean | string }
   | { type: "answer"; id: number; error: string };
@@ -50,7 +53,13 @@ function isObject(value: unknown): value is Record<string, unknown> {
 }
 
 function isPatch(value: unknown): value is Patch {
-  return isObject(value) && typeof value.region === "string" && typeof value.html === "string";
+  return (
+    isObject(value) &&
+    typeof value.region === "string" &&
+    typeof value.html === "string" &&
+    (value.replaced === undefined ||
+      (Array.isArray(value.replaced) && value.replaced.every((id) => typeof id === "string")))
+  );
 }
 
 function isRowPut(value: unknown): value is RowPut {

@@ -29,6 +29,17 @@ interface KeyedList {
   waiting: Set<string>; // keys whose markup was asked for and has not arrived
   spacers: [HTMLElement, HTMLElement] | null;
   rowHeight: number;
+  pane: Element | null; // the element whose scrolling shows more of the list, once found
+  drawn: DrawnWindow | null;
+}
+
+// What the document showed of a long list when it was last brought in line: while the order, the
+// visible part and the row height stay the same, there is nothing to redo.
+interface DrawnWindow {
+  keys: readonly string[];
+  start: number;
+  end: number;
+  rowHeight: number;
 }
 
 const lists = new Map<string, KeyedList>();
@@ -43,6 +54,8 @@ function makeList(id: string, container: HTMLElement): KeyedList {
     waiting: new Set(),
     spacers: null,
     rowHeight: 0,
+    pane: null,
+    drawn: null,
   };
   // A container drawn again by its region may already hold rows: take them over.
   for (const child of Array.from(container.children)) {
@@ -110,12 +123,17 @@ function scroller(element: Element): Element | null {
   return null;
 }
 
+function paneOf(list: KeyedList): Element | null {
+  if (!list.pane?.isConnected || !list.pane.contains(list.container)) list.pane = scroller(list.container);
+  return list.pane;
+}
+
 // The rows to keep in the document: all of a short list, else those near the visible part.
 function windowOf(list: KeyedList, count: number): [number, number] {
   if (count < kWindowFrom) return [0, count];
   const rowHeight = list.rowHeight || 36;
   const top = list.container.getBoundingClientRect().top;
-  const pane = scroller(list.container);
+  const pane = paneOf(list);
   const view = pane ? pane.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
   if (list.container.getClientRects().length === 0) return [0, Math.min(count, 2 * kOverscan)];
   const first = Math.floor((view.top - top) / rowHeight) - kOverscan;
@@ -124,18 +142,35 @@ function windowOf(list: KeyedList, count: number): [number, number] {
   return [start, Math.max(start, Math.min(count, last))];
 }
 
+// Written once per spacer; afterwards only a height that changed is written.
 function setSpacerHeight(element: HTMLElement, rows: number, rowHeight: number): void {
   const box = (element.firstElementChild as HTMLElement | null) ?? element;
-  box.style.height = `${rows * rowHeight}px`;
-  box.style.padding = "0";
-  box.style.border = "0";
-  element.hidden = rows === 0;
+  const height = `${rows * rowHeight}px`;
+  if (box.style.height !== height) box.style.height = height;
+  if (box.style.padding === "") {
+    box.style.padding = "0";
+    box.style.border = "0";
+  }
+  if (element.hidden !== (rows === 0)) element.hidden = rows === 0;
+}
+
+function unchanged(list: KeyedList, keys: readonly string[], start: number, end: number): boolean {
+  const drawn = list.drawn;
+  return (
+    drawn !== null &&
+    drawn.keys === keys &&
+    drawn.start === start &&
+    drawn.end === end &&
+    drawn.rowHeight === list.rowHeight &&
+    list.rowHeight > 0
+  );
 }
 
 // Brings the document's rows in line with the list's order and the visible part.
 function mount(list: KeyedList): void {
   const keys = list.order.keys();
   const [start, end] = windowOf(list, keys.length);
+  if (unchanged(list, keys, start, end)) return;
   const wanted = new Set(keys.slice(start, end));
   for (const [key, element] of list.mounted) {
     if (wanted.has(key)) continue;
@@ -167,12 +202,13 @@ function mount(list: KeyedList): void {
   }
   if (list.spacers) {
     const [above, below] = list.spacers;
-    list.container.append(below);
+    if (list.container.lastChild !== below) list.container.append(below);
     const first = list.markup.has(keys[start] ?? "") ? list.mounted.get(keys[start] ?? "") : undefined;
     if (first && !list.rowHeight) list.rowHeight = first.getBoundingClientRect().height;
     setSpacerHeight(above, start, list.rowHeight || 36);
     setSpacerHeight(below, keys.length - end, list.rowHeight || 36);
   }
+  list.drawn = { keys, start, end, rowHeight: list.rowHeight };
   if (missing.length > 0) {
     missing.forEach((key) => list.waiting.add(key));
     requestRows(list.id, missing);
@@ -239,23 +275,27 @@ export function forgetRows(): void {
 }
 
 // Scrolling, resizing or showing another pane changes which rows are near the visible part.
-export function refreshRowWindows(): void {
+function refreshRowWindows(): void {
   for (const [id, list] of lists) {
     if (list.container.isConnected && list.order.size >= kWindowFrom) mount(list);
     else if (!list.container.isConnected) lists.delete(id);
   }
 }
 
+let refreshScheduled = false;
+
+// Before the next frame, when the page is laid out for drawing anyway: reading where the lists
+// stand then costs no layout of its own.
+export function refreshRowWindowsSoon(): void {
+  if (refreshScheduled) return;
+  refreshScheduled = true;
+  requestAnimationFrame(() => {
+    refreshScheduled = false;
+    refreshRowWindows();
+  });
+}
+
 export function followScrolling(): void {
-  let scheduled = false;
-  const refresh = () => {
-    if (scheduled) return;
-    scheduled = true;
-    requestAnimationFrame(() => {
-      scheduled = false;
-      refreshRowWindows();
-    });
-  };
-  document.addEventListener("scroll", refresh, { capture: true, passive: true });
-  window.addEventListener("resize", refresh);
+  document.addEventListener("scroll", refreshRowWindowsSoon, { capture: true, passive: true });
+  window.addEventListener("resize", refreshRowWindowsSoon);
 }
