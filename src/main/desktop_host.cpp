@@ -13,6 +13,7 @@
 #include "main/key_announcer.hpp"
 #include "main/lean_processes.hpp"
 #include "main/uri_scheme.hpp"
+#include "main/window_background.hpp"
 #include "main/window_icon.hpp"
 #include "assistant/providers.hpp"
 #include "platform/app_identity.hpp"
@@ -236,6 +237,7 @@ void onActivate(GtkApplication* application, gpointer data) noexcept {
 
   host->view = createWebView(*host);
   host->eglDriversHidden.reset();
+  showPageBackground(window, host->view);
   gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(host->view));
   g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), host);
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Shows the real desktop window under Xvfb with the desktop asking for a dark theme, saves a picture
 # of it at 1280x800 and after resizing it to 760x900, and checks the page's layout in the pixels:
-# the light page, where the sidebar's active button and the Add button stand, where the assistant's
-# output stands. Usage: layout.sh PROGRAM SCREENSHOT_DIR
+# no white window while the page loads, the light page, where the sidebar's active button and the
+# Add button stand, where the assistant's output stands. Usage: layout.sh PROGRAM SCREENSHOT_DIR
 set -euo pipefail
 program=$(realpath "$1")
 shots=$2
@@ -29,6 +29,12 @@ shoot() {
 # Reads one number out of the facts with a small Python expression over them, `f`.
 fact() { python3 -c "import json, sys; f = json.loads(sys.argv[1]); print($2)" "$1"; }
 expect() { [ "$(fact "$1" "$2")" = True ] || fail "$3: $(fact "$1" "$4")"; }
+
+# While the web process starts, the window already shows the page's light background: neither the
+# dark desktop's window colour nor white.
+first=$(python3 "$here/window_shot.py" "$window" "$work/first.png")
+expect "$first" 'min(f["corner"]) >= 0xd0 and f["corner"] != [255, 255, 255]' \
+  "the window before the page is drawn" 'f["corner"]'
 
 # The output panel is below the fold in both sizes: End scrolls the page to it, Home back. The
 # click that gives the page the keys lands on the top bar's title, where it does nothing.
