@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "records/iso_date.hpp"
-#include "records/record_fields.hpp"
 #include "records/priority_status.hpp"
+#include "records/record_fields.hpp"
 #include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
 
@@ -121,20 +121,20 @@ bool setTaskDraft(WorkspaceViewModel& vm, std::optional<TaskDraft> draft) {
   return true;
 }
 
-using Run = bool (*)(WorkspaceViewModel& vm, const Json& args);
+using Run = bool (*)(WorkspaceViewModel& vm, ShellState& shell, const Json& args);
 
 struct Command {
   std::string_view name;
   // Exactly these members. Owned: the array behind a list initialiser here need not live as long
   // as the table (with clang it did not).
   std::vector<Arg> args;
-  bool refusedWhileAiBusy;          // its controls are disabled then
-  Run run;                          // false when an argument's value is not one it takes
+  bool refusedWhileAiBusy;  // its controls are disabled then
+  Run run;                  // false when an argument's value is not one it takes
 };
 
 // A command of no arguments that always runs.
 template <auto Method>
-constexpr Run plain = [](WorkspaceViewModel& vm, const Json&) {
+constexpr Run plain = [](WorkspaceViewModel& vm, ShellState&, const Json&) {
   // A refusal has been shown to the user already.
   (void)(vm.*Method)();
   return true;
@@ -146,7 +146,7 @@ const std::array kCommands{
     Command{"setView",
             {{"view"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               const auto view = parseViewId(text(args, "view"));
               if (view) vm.setView(*view);
               return view.has_value();
@@ -154,7 +154,7 @@ const std::array kCommands{
     Command{"setSort",
             {{"value"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               const auto sort = parseSortKey(text(args, "value"));
               if (sort) vm.setSort(*sort);
               return sort.has_value();
@@ -162,30 +162,57 @@ const std::array kCommands{
     Command{"setFilters",
             {{"filters", Kind::filters}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               TaskFilters filters = recordFrom(args["filters"], kFilterFields);
               if (!isValidFilters(filters)) return false;
               vm.setFilters(std::move(filters));
               return true;
             }},
+    // The filter dialog's working copy of the filters, edited field by field, then applied, or
+    // reset together with the filters in force.
+    Command{"setPendingFilter",
+            {{"field"}, {"value"}},
+            false,
+            [](WorkspaceViewModel&, ShellState& shell, const Json& args) {
+              auto pending = withField(shell.pendingFilters, args, kFilterFields);
+              if (!pending || !isValidFilters(*pending)) return false;
+              shell.pendingFilters = std::move(*pending);
+              return true;
+            }},
+    Command{"applyPendingFilters",
+            {},
+            false,
+            [](WorkspaceViewModel& vm, ShellState& shell, const Json&) {
+              vm.setFilters(shell.pendingFilters);
+              vm.setFilterModalOpen(false);
+              return true;
+            }},
+    Command{"resetFilters",
+            {},
+            false,
+            [](WorkspaceViewModel& vm, ShellState& shell, const Json&) {
+              shell.pendingFilters = {};
+              vm.setFilters({});
+              return true;
+            }},
     Command{"setTaskModalOpen",
             {{"open", Kind::flag}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.setTaskModalOpen(flag(args, "open"));
               return true;
             }},
     Command{"setNoteModalOpen",
             {{"open", Kind::flag}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.setNoteModalOpen(flag(args, "open"));
               return true;
             }},
     Command{"setFilterModalOpen",
             {{"open", Kind::flag}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.setFilterModalOpen(flag(args, "open"));
               return true;
             }},
@@ -194,47 +221,47 @@ const std::array kCommands{
     Command{"closeTaskEditor",
             {},
             false,
-            [](WorkspaceViewModel& vm, const Json&) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json&) {
               vm.setTaskModalOpen(false);
               return true;
             }},
     Command{"closeNoteEditor",
             {},
             false,
-            [](WorkspaceViewModel& vm, const Json&) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json&) {
               vm.setNoteModalOpen(false);
               return true;
             }},
     Command{"closeFilterDialog",
             {},
             false,
-            [](WorkspaceViewModel& vm, const Json&) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json&) {
               vm.setFilterModalOpen(false);
               return true;
             }},
     Command{"setTaskDraft",
             {{"draft", Kind::taskDraft}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               return setTaskDraft(vm, recordFrom(args["draft"], kTaskDraftFields));
             }},
     Command{"setTaskDraft",
             {{"field"}, {"value"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               return setTaskDraft(vm, withField(vm.taskDraft(), args, kTaskDraftFields));
             }},
     Command{"setNoteDraft",
             {{"draft", Kind::noteDraft}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.setNoteDraft(recordFrom(args["draft"], kNoteDraftFields));
               return true;
             }},
     Command{"setNoteDraft",
             {{"field"}, {"value"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               auto draft = withField(vm.noteDraft(), args, kNoteDraftFields);
               if (draft) vm.setNoteDraft(std::move(*draft));
               return draft.has_value();
@@ -242,14 +269,14 @@ const std::array kCommands{
     Command{"setNoteViewerDraft",
             {{"draft", Kind::noteDraft}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.setNoteViewerDraft(recordFrom(args["draft"], kNoteDraftFields));
               return true;
             }},
     Command{"setNoteViewerDraft",
             {{"field"}, {"value"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               auto draft = withField(vm.noteViewerDraft(), args, kNoteDraftFields);
               if (draft) vm.setNoteViewerDraft(std::move(*draft));
               return draft.has_value();
@@ -258,21 +285,21 @@ const std::array kCommands{
     Command{"openTaskModal",
             {},
             false,
-            [](WorkspaceViewModel& vm, const Json&) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json&) {
               vm.openTaskModal();
               return true;
             }},
     Command{"openTaskModal",
             {{"id"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.openTaskModal(text(args, "id"));
               return true;
             }},
     Command{"openTaskModalForDate",
             {{"date"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               if (!isDateOrEmpty(text(args, "date"))) return false;
               vm.openTaskModalForDate(text(args, "date"));
               return true;
@@ -280,28 +307,28 @@ const std::array kCommands{
     Command{"openNoteModal",
             {},
             false,
-            [](WorkspaceViewModel& vm, const Json&) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json&) {
               vm.openNoteModal();
               return true;
             }},
     Command{"openNoteModal",
             {{"id"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.openNoteModal(text(args, "id"));
               return true;
             }},
     Command{"openNoteViewer",
             {{"id"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.openNoteViewer(text(args, "id"));
               return true;
             }},
     Command{"openNoteViewer",
             {{"id"}, {"mode"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               const auto mode = parseNoteViewerMode(text(args, "mode"));
               if (mode) vm.openNoteViewer(text(args, "id"), *mode);
               return mode.has_value();
@@ -310,7 +337,7 @@ const std::array kCommands{
     Command{"switchNoteViewerMode",
             {{"mode"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               const auto mode = parseNoteViewerMode(text(args, "mode"));
               if (mode) vm.switchNoteViewerMode(*mode);
               return mode.has_value();
@@ -323,14 +350,14 @@ const std::array kCommands{
     Command{"deleteTask",
             {{"id"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.deleteTask(text(args, "id"));
               return true;
             }},
     Command{"deleteNote",
             {{"id"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.deleteNote(text(args, "id"));
               return true;
             }},
@@ -338,21 +365,21 @@ const std::array kCommands{
     Command{"toggleTaskDone",
             {{"id"}, {"done", Kind::flag}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.toggleTaskDone(text(args, "id"), flag(args, "done"));
               return true;
             }},
     Command{"toggleTaskDone",
             {{"id"}, {"value"}, {"checked", Kind::flag}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.toggleTaskDone(text(args, "id"), flag(args, "checked"));
               return true;
             }},
     Command{"updateCalendar",
             {{"step", Kind::integer}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               const auto step = args["step"].get<std::int64_t>();
               if (step != -1 && step != 1) return false;
               vm.updateCalendar(static_cast<int>(step));
@@ -361,7 +388,7 @@ const std::array kCommands{
     Command{"selectCalendarDate",
             {{"date"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               if (!isDateOrEmpty(text(args, "date"))) return false;
               vm.selectCalendarDate(text(args, "date"));
               return true;
@@ -369,7 +396,7 @@ const std::array kCommands{
     Command{"moveCalendarSelection",
             {{"days", Kind::integer}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               const auto days = args.at("days").get<std::int64_t>();
               if (days < -366 || days > 366) return false;
               vm.moveCalendarSelection(static_cast<int>(days));
@@ -378,7 +405,7 @@ const std::array kCommands{
     Command{"openTaskFromCalendar",
             {{"date"}, {"id"}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               if (!isDateOrEmpty(text(args, "date"))) return false;
               vm.openTaskFromCalendar(text(args, "date"), text(args, "id"));
               return true;
@@ -387,7 +414,7 @@ const std::array kCommands{
     Command{"setCurrentProvider",
             {{"value"}},
             true,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               if (!isProviderId(text(args, "value"))) return false;
               vm.setCurrentProvider(text(args, "value"));
               return true;
@@ -395,7 +422,7 @@ const std::array kCommands{
     Command{"setApiKeyInput",
             {{"value"}},
             true,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.setApiKeyInput(text(args, "value"));
               return true;
             }},
@@ -403,18 +430,20 @@ const std::array kCommands{
     Command{"setAiPrompt",
             {{"value"}},
             true,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.setAiPrompt(text(args, "value"));
               return true;
             }},
     Command{"runAIDraftToTask", {}, true, plain<&WorkspaceViewModel::runAIDraftToTask>},
-    Command{"runAIFillTaskDraftFromDescription", {}, true,
+    Command{"runAIFillTaskDraftFromDescription",
+            {},
+            true,
             plain<&WorkspaceViewModel::runAIFillTaskDraftFromDescription>},
     Command{"runAIDailyPlan", {}, true, plain<&WorkspaceViewModel::runAIDailyPlan>},
     Command{"runAINextStep",
             {{"id"}},
             true,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               vm.runAINextStep(text(args, "id"));
               return true;
             }},
@@ -422,7 +451,7 @@ const std::array kCommands{
     Command{"runAINextStep",
             {{"id"}, {"occurrence", Kind::integer}, {"list"}},
             true,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               const std::string& list = text(args, "list");
               if (list != "tasks" && list != "day") return false;
               const std::string& id = text(args, "id");
@@ -443,7 +472,7 @@ const std::array kCommands{
     Command{"importPersistedData",
             {{"file", Kind::integer}, {"name"}, {"size", Kind::integer}},
             false,
-            [](WorkspaceViewModel& vm, const Json& args) {
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
               const auto file = args["file"].get<std::int64_t>();
               const auto size = args["size"].get<std::int64_t>();
               if (file < 0 || size < 0) return false;
@@ -453,55 +482,34 @@ const std::array kCommands{
             }},
 };
 
-using ViewRun = bool (*)(WorkspaceViewModel& vm, ShellState& shell, const Json& args);
+// The member names of an argument of this kind that is an object.
+template <typename Visit>
+void forEachMember(Kind kind, Visit visit) {
+  const auto each = [&](const auto& fields) {
+    for (const auto& field : fields) visit(std::string_view(field.name));
+  };
+  switch (kind) {
+    case Kind::taskDraft:
+      return each(kTaskDraftFields);
+    case Kind::noteDraft:
+      return each(kNoteDraftFields);
+    case Kind::filters:
+      return each(kFilterFields);
+    case Kind::text:
+    case Kind::flag:
+    case Kind::integer:
+      return;
+  }
+}
 
 Error refused(std::string_view why, std::string_view name) {
   return {ErrorOrigin::command, std::string(why).append(name)};
 }
 
-struct ViewCommand {
-  std::string_view name;
-  std::initializer_list<Arg> args;
-  ViewRun run;
-};
-
-const std::array kViewCommands{
-    ViewCommand{"setPendingFilter",
-                {{"field"}, {"value"}},
-                [](WorkspaceViewModel&, ShellState& shell, const Json& args) {
-                  auto pending = withField(shell.pendingFilters, args, kFilterFields);
-                  if (!pending || !isValidFilters(*pending)) return false;
-                  shell.pendingFilters = std::move(*pending);
-                  return true;
-                }},
-    ViewCommand{"applyPendingFilters",
-                {},
-                [](WorkspaceViewModel& vm, ShellState& shell, const Json&) {
-                  vm.setFilters(shell.pendingFilters);
-                  vm.setFilterModalOpen(false);
-                  return true;
-                }},
-    ViewCommand{"resetFilters",
-                {},
-                [](WorkspaceViewModel& vm, ShellState& shell, const Json&) {
-                  shell.pendingFilters = {};
-                  vm.setFilters({});
-                  return true;
-                }},
-};
-
 }  // namespace
 
 Result<void> runCommand(WorkspaceViewModel& vm, ShellState& shell, std::string_view name,
                         const Json& args) {
-  const auto command = std::find_if(kViewCommands.begin(), kViewCommands.end(),
-                                    [&](const ViewCommand& each) { return each.name == name; });
-  if (command == kViewCommands.end()) return runCommand(vm, name, args);
-  if (hasShape(args, command->args) && command->run(vm, shell, args)) return {};
-  return refused("arguments do not fit command ", name);
-}
-
-Result<void> runCommand(WorkspaceViewModel& vm, std::string_view name, const Json& args) {
   bool known = false;
   for (const Command& command : kCommands) {
     if (command.name != name) continue;
@@ -511,11 +519,26 @@ Result<void> runCommand(WorkspaceViewModel& vm, std::string_view name, const Jso
       return Error{ErrorOrigin::command,
                    "command " + std::string(name) + " waits for the assistant"};
     }
-    if (!command.run(vm, args)) break;
+    if (!command.run(vm, shell, args)) break;
     return {};
   }
   if (!known) return refused("unknown command ", name);
   return refused("arguments do not fit command ", name);
+}
+
+std::vector<std::string_view> commandVocabulary() {
+  std::vector<std::string_view> words;
+  const auto add = [&words](std::string_view word) {
+    if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+  };
+  for (const Command& command : kCommands) {
+    add(command.name);
+    for (const Arg& arg : command.args) {
+      add(arg.name);
+      forEachMember(arg.kind, add);
+    }
+  }
+  return words;
 }
 
 }  // namespace tessellon

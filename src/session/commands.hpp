@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <vector>
 
 #include "platform/result.hpp"
 
@@ -10,15 +11,13 @@ namespace tessellon {
 class WorkspaceViewModel;
 struct ShellState;
 
-// Runs the page's command `name` with its arguments on the view-model. An error of origin
-// `command` when the command is unknown or its arguments are not of its shape; then nothing was
-// changed.
-Result<void> runCommand(WorkspaceViewModel& vm, std::string_view name,
-                        const nlohmann::ordered_json& args);
-
-// The same, with the commands of the views' own state first: the filter dialog's working copy
-// of the filters, edited field by field, applied, or reset together with the filters in force.
+// Runs the page's command `name` with its arguments on the view-model, or on the views' own
+// state (the filter dialog's working copy of the filters). An error of origin `command` when the
+// command is unknown or its arguments are not of its shape; then nothing was changed.
 Result<void> runCommand(WorkspaceViewModel& vm, ShellState& shell, std::string_view name,
                         const nlohmann::ordered_json& args);
+
+// Every command's name and every member name its arguments may have, each once.
+std::vector<std::string_view> commandVocabulary();
 
 }  // namespace tessellon

@@ -77,10 +77,12 @@ TEST_F(AiProtocolTest, FailuresShowTheirMessageOrTheOperationsFallback) {
   };
   for (const auto& [response, handlerFailure, status] : cases) {
     reporter.events.clear();
-    run({.language = "en", .provider = "openai", .storedKey = "k"}, [&](const std::string&) {
-      if (!handlerFailure) return Result<void>();
-      return Result<void>(Error{ErrorOrigin::provider, *handlerFailure});
-    });
+    // A copy: clang 14 cannot capture a structured binding.
+    run({.language = "en", .provider = "openai", .storedKey = "k"},
+        [failure = handlerFailure](const std::string&) {
+          if (!failure) return Result<void>();
+          return Result<void>(Error{ErrorOrigin::provider, *failure});
+        });
     http.answer(response);
     EXPECT_EQ(reporter.events,
               (std::vector<std::string>{"busy:1", "AI is summarizing note...", status, "busy:0"}));

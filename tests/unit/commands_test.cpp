@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/icu_locale_services.hpp"
+#include "views/regions.hpp"
 #include "support/fake_credential_store.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/manual_scheduler.hpp"
@@ -22,11 +23,12 @@ class CommandsTest : public ::testing::Test {
   void SetUp() override { vm_.takeChanges(); }
   // The refusal's text; nothing when the command ran.
   std::optional<std::string> run(std::string_view name, std::string_view args) {
-    const auto ran = runCommand(vm_, name, Json::parse(args));
+    const auto ran = runCommand(vm_, shell_, name, Json::parse(args));
     if (ran) return std::nullopt;
     return ran.error().message;
   }
 
+  ShellState shell_;
   testing::MemoryKeyValueStore store_;
   testing::FakeCredentialStore credentials_;
   testing::FixedClock clock_{1765627629000};  // 2025-12-13T12:07:09Z
@@ -113,6 +115,33 @@ TEST_F(CommandsTest, EachShapeOfACommandReachesTheViewModel) {
   EXPECT_EQ(vm_.editingTaskId(), "t1");
   EXPECT_EQ(run("deleteTask", R"({"id":"t1"})"), std::nullopt);
   EXPECT_EQ(effects_.confirms.size(), 1u);
+}
+
+TEST_F(CommandsTest, TheFilterDialogEditsItsCopyThenAppliesOrResetsIt) {
+  EXPECT_EQ(run("setFilterModalOpen", R"({"open":true})"), std::nullopt);
+  EXPECT_EQ(run("setPendingFilter", R"({"field":"taskStatus","value":"Done"})"), std::nullopt);
+  EXPECT_EQ(run("setPendingFilter", R"({"field":"noteTag","value":"ideas"})"), std::nullopt);
+  EXPECT_EQ(shell_.pendingFilters.taskStatus, "Done");
+  EXPECT_EQ(vm_.filters(), TaskFilters{}) << "the copy reaches the filters only on Apply";
+
+  EXPECT_EQ(run("applyPendingFilters", "{}"), std::nullopt);
+  EXPECT_EQ(vm_.filters().taskStatus, "Done");
+  EXPECT_EQ(vm_.filters().noteTag, "ideas");
+  EXPECT_FALSE(vm_.filterModalOpen());
+
+  EXPECT_EQ(run("resetFilters", "{}"), std::nullopt);
+  EXPECT_EQ(vm_.filters(), TaskFilters{});
+  EXPECT_EQ(shell_.pendingFilters, TaskFilters{});
+}
+
+TEST_F(CommandsTest, TheVocabularyNamesEveryCommandAndArgumentMemberOnce) {
+  std::vector<std::string_view> words = commandVocabulary();
+  for (const std::string_view word : {"setPendingFilter", "importPersistedData", "occurrence",
+                                      "checked", "dueDate", "content", "noteTag"}) {
+    EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
+  }
+  std::sort(words.begin(), words.end());
+  EXPECT_EQ(std::adjacent_find(words.begin(), words.end()), words.end());
 }
 
 }  // namespace
