@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // Sorted by key, so a lookup is a binary search.
-constexpr std::array<CatalogueEntry, 141> kCatalogue{{
+constexpr std::array<CatalogueEntry, 144> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -90,8 +90,13 @@ constexpr std::array<CatalogueEntry, 141> kCatalogue{{
     {"enterBrief", "Enter a task brief first.", "请先输入任务描述。"},
     {"expandRead", "Read Full Note", "展开阅读"},
     {"exportData", "Export", "导出"},
-    {"exportFailed", "Export failed. The backup file could not be written.",
-     "导出失败，无法写入备份文件。"},
+    {"exportDiskFull", "Export failed: the disk is full ({reason}).", "导出失败：磁盘已满（{reason}）。"},
+    {"exportFailed", "Export failed: {reason}", "导出失败：{reason}"},
+    {"exportFolderMissing",
+     "Export failed: the download folder is missing or not a folder ({reason}).",
+     "导出失败：下载文件夹不存在或不是文件夹（{reason}）。"},
+    {"exportNotPermitted", "Export failed: no permission to write to the download folder ({reason}).",
+     "导出失败：没有写入下载文件夹的权限（{reason}）。"},
     {"exportSuccess", "Exported: {file}", "已导出：{file}"},
     {"filter", "Filter", "筛选"},
     {"goToday", "Today", "今天"},

@@ -67,6 +67,7 @@ struct Host {
   WebKitWebView* view = nullptr;
   QuietTimeTrim memoryTrim{std::chrono::seconds(5)};
   std::unique_ptr<Session> session;
+  FileReceiver fileReceiver;
   int exitStatus = 0;
 };
 
@@ -167,11 +168,27 @@ void onWebProcessTerminated(WebKitWebView* /*view*/, WebKitWebProcessTermination
                                                 : "the web-view's process ended unexpectedly");
 }
 
+// A file the page sends for an import, answered like a message.
+std::string receiveFile(Host& host, std::uint64_t question, FileReading file) noexcept {
+  if (host.view == nullptr || !isPageUri(webkit_web_view_get_uri(host.view))) {
+    return R"({"ok":false,"error":"file is not from the workspace page"})";
+  }
+  try {
+    return ensureSession(host).receiveFile(question, std::move(file));
+  } catch (const std::exception& failure) {
+    endWithFailure(host, failure.what());
+    return R"({"ok":false,"error":"the program failed and is closing"})";
+  }
+}
+
 WebKitWebView* createWebView(Host& host) {
   WebKitWebContext* context = webkit_web_context_get_default();
   // One document for the life of the window: no back-forward or page caches worth their memory.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  registerPageScheme(context);
+  host.fileReceiver = [&host](std::uint64_t question, FileReading file) {
+    return receiveFile(host, question, std::move(file));
+  };
+  registerPageScheme(context, host.fileReceiver);
 
   const GObjectOwner<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   g_signal_connect(manager.get(), "script-message-with-reply-received::tessellon",

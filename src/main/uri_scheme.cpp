@@ -18,8 +18,13 @@ void finishNotFound(WebKitURISchemeRequest* request) {
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-void servePageFile(WebKitURISchemeRequest* request, gpointer /*unused*/) noexcept {
+void servePageFile(WebKitURISchemeRequest* request, gpointer receiver) noexcept {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method != nullptr && std::string_view(method) == "POST" && isPageUri(uri) &&
+      std::string_view(webkit_uri_scheme_request_get_path(request)) == "/file") {
+    return receiveFileFromPage(request, *static_cast<const FileReceiver*>(receiver));
+  }
   const EmbeddedFile* file =
       isPageUri(uri) ? findEmbeddedFile(webkit_uri_scheme_request_get_path(request)) : nullptr;
   if (file == nullptr) {
@@ -50,8 +55,9 @@ bool isPageUri(const char* uri) {
   return uri != nullptr && std::string_view(uri).starts_with(kPageOrigin);
 }
 
-void registerPageScheme(WebKitWebContext* context) {
-  webkit_web_context_register_uri_scheme(context, kPageScheme, servePageFile, nullptr, nullptr);
+void registerPageScheme(WebKitWebContext* context, const FileReceiver& receiver) {
+  webkit_web_context_register_uri_scheme(context, kPageScheme, servePageFile,
+                                         const_cast<FileReceiver*>(&receiver), nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(
       webkit_web_context_get_security_manager(context), kPageScheme);
 }

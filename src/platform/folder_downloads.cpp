@@ -30,7 +30,8 @@ bool isPlainFileName(std::string_view name) {
 }
 
 Error fileError(const std::filesystem::path& path, int number) {
-  return {ErrorOrigin::file, path.string() + ": " + std::generic_category().message(number)};
+  const std::error_code cause(number, std::generic_category());
+  return {ErrorOrigin::file, path.string() + ": " + cause.message(), cause};
 }
 
 bool writeAll(int fd, std::string_view text) {

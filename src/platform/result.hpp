@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -30,6 +31,8 @@ enum class ErrorOrigin {
 struct Error {
   ErrorOrigin origin;
   std::string message{};
+  // The system's error, when the failure was one; lets a caller name the cause in its own words.
+  std::error_code cause{};
 
   bool operator==(const Error&) const = default;
 };

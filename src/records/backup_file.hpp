@@ -32,4 +32,8 @@ std::string backupJson(const BackupContent& content, std::string_view exportedAt
 // one of origin `backup`.
 Result<BackupContent> readBackup(std::string_view text, const Clock& clock, Random& random);
 
+// The keys after an import: a key the backup holds replaces the stored one; an empty one, as
+// in a backup whose keys were removed before it was shared, leaves the stored one as it is.
+ApiKeys keysAfterImport(const ApiKeys& imported, const ApiKeys& stored);
+
 }  // namespace tessellon

@@ -150,13 +150,14 @@ Result<void> prepare(std::string_view text, std::size_t maxValues, std::string& 
   return {};
 }
 
-Result<Json> parseWith(std::string_view text, std::size_t maxValues, bool hugeNumbersAsNull) {
+Result<Json> parseWith(std::string_view text, std::size_t maxValues, bool hugeNumbersAsNull,
+                       const Json::parser_callback_t& keep = nullptr) {
   std::string repaired;
   if (auto prepared = prepare(text, maxValues, repaired, hugeNumbersAsNull); !prepared) {
     return prepared.error();
   }
   const std::string_view source = repaired.empty() ? text : std::string_view(repaired);
-  Json value = Json::parse(source.begin(), source.end(), nullptr, /*allow_exceptions=*/false);
+  Json value = Json::parse(source.begin(), source.end(), keep, /*allow_exceptions=*/false);
   if (value.is_discarded()) return Error{ErrorOrigin::json, jsonSyntaxError(text)};
   return value;
 }
@@ -169,6 +170,11 @@ Result<Json> parseJson(std::string_view text, std::size_t maxValues) {
 
 Result<Json> parseJsonReadingHugeNumbersAsNull(std::string_view text) {
   return parseWith(text, kAnyNumberOfValues, true);
+}
+
+Result<Json> parseJsonReadingHugeNumbersAsNull(std::string_view text,
+                                               const Json::parser_callback_t& keep) {
+  return parseWith(text, kAnyNumberOfValues, true, keep);
 }
 
 std::string dumpCompact(const Json& value) {

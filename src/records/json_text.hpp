@@ -28,6 +28,11 @@ Result<Json> parseJson(std::string_view text, std::size_t maxValues = kAnyNumber
 // refusing the whole text, so that the lenient rules treat it as any value of the wrong kind.
 Result<Json> parseJsonReadingHugeNumbersAsNull(std::string_view text);
 
+// The same reading, for text too large to hold as a whole value: `keep` is called as the
+// library's parser callback and decides, piece by piece, what of the value is built.
+Result<Json> parseJsonReadingHugeNumbersAsNull(std::string_view text,
+                                               const Json::parser_callback_t& keep);
+
 // Compact JSON as JavaScript's JSON.stringify writes it for texts: only the quotation mark, the
 // reverse solidus and control characters below U+0020 are escaped; other characters are written
 // as they are. Invalid UTF-8 is written as U+FFFD. Numbers other than integers are written the

@@ -9,12 +9,6 @@
 namespace tessellon {
 namespace {
 
-struct Provider {
-  std::string_view id;
-  std::string ApiKeys::*key;
-};
-constexpr Provider kProviders[] = {{"openai", &ApiKeys::openai}, {"deepseek", &ApiKeys::deepseek}};
-
 const SystemClock kSystemClock{};
 
 bool isText(const Json* member, std::string_view text) {
@@ -95,7 +89,7 @@ LoadedSettings SettingsStorage::load() {
   const ApiKeys& plain = stored.plainKeys;
 
   plainCopies_ = {};
-  for (const auto& [id, key] : kProviders) {
+  for (const auto& [id, key] : kApiKeyFields) {
     const auto held = credentials_.read(id);
     if (held && *held && !(*held)->empty()) {
       settings.aiKeys.*key = **held;
@@ -134,7 +128,7 @@ Result<void> SettingsStorage::save(const Settings& settings) {
   const auto keep = [&result](Result<void> step) {
     if (result && !step) result = std::move(step);
   };
-  for (const auto& [id, key] : kProviders) {
+  for (const auto& [id, key] : kApiKeyFields) {
     const std::string& wanted = settings.aiKeys.*key;
     if (wanted == lastKeys_.*key && !plainCopies_.holds(key)) continue;
     auto written = wanted.empty() ? credentials_.remove(id) : credentials_.write(id, wanted);

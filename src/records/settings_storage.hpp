@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/clock.hpp"
 #include "platform/credential_store.hpp"
@@ -14,6 +15,14 @@ struct ApiKeys {
 
   bool operator==(const ApiKeys&) const = default;
 };
+
+// Each provider's id with its member of ApiKeys.
+struct ApiKeyField {
+  std::string_view provider;
+  std::string ApiKeys::*key;
+};
+inline constexpr ApiKeyField kApiKeyFields[] = {{"openai", &ApiKeys::openai},
+                                                {"deepseek", &ApiKeys::deepseek}};
 
 struct Settings {
   std::string language = "zh";

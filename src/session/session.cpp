@@ -34,16 +34,14 @@ using YesOrNo = std::function<void(bool)>;
 using FileText = std::function<void(FileReading)>;
 using Question = std::variant<YesOrNo, FileText>;
 
-// An answer fits its question: {"value": true or false} for a yes or no; {"value": "text"} or
-// {"error": "message"} for a file. Besides these, an answer holds only its type and id.
+// An answer fits its question: {"value": true or false} for a yes or no; {"error": "message"}
+// for a file that could not be sent (its bytes come on their own). Besides these, an answer
+// holds only its type and id.
 bool fitsQuestion(const Question& question, const Json& message) {
   if (message.size() != 3) return false;
-  const auto value = message.find("value");
-  if (std::holds_alternative<YesOrNo>(question)) {
-    return value != message.end() && value->is_boolean();
-  }
-  const auto given = value != message.end() ? value : message.find("error");
-  return given != message.end() && given->is_string();
+  const auto given = message.find(std::holds_alternative<YesOrNo>(question) ? "value" : "error");
+  if (given == message.end()) return false;
+  return std::holds_alternative<YesOrNo>(question) ? given->is_boolean() : given->is_string();
 }
 
 // Only for an answer that fits the question.
@@ -51,11 +49,7 @@ void answerQuestion(Question& question, const Json& message) {
   if (auto* yesOrNo = std::get_if<YesOrNo>(&question)) {
     return (*yesOrNo)(message["value"].get<bool>());
   }
-  const auto value = message.find("value");
-  std::get<FileText>(question)(
-      value != message.end()
-          ? FileReading(value->get<std::string>())
-          : FileReading(Error{ErrorOrigin::file, message["error"].get<std::string>()}));
+  std::get<FileText>(question)(Error{ErrorOrigin::file, message["error"].get<std::string>()});
 }
 
 // A page that can no longer answer counts as saying no, or as a failed read.
@@ -103,6 +97,18 @@ class Session::Impl final : public UiEffects {
     if (kind == "answer") return onAnswer(message);
     if (kind == "rows") return onRows(message);
     return errorAnswer("unknown message type");
+  }
+
+  std::string receiveFile(std::uint64_t id, FileReading file) {
+    auto found = pending_.find(id);
+    if (found == pending_.end() || !std::holds_alternative<FileText>(found->second)) {
+      return errorAnswer("no file was asked for with that id");
+    }
+    Question question = std::move(found->second);
+    pending_.erase(found);
+    std::get<FileText>(question)(std::move(file));
+    flush(vm_.takeChanges());
+    return okAnswer();
   }
 
   void alert(std::string text) override {
@@ -388,5 +394,9 @@ Session::Session(SessionPorts ports, Sender send)
 Session::~Session() = default;
 
 std::string Session::receive(std::string_view message) { return impl_->receive(message); }
+
+std::string Session::receiveFile(std::uint64_t question, FileReading file) {
+  return impl_->receiveFile(question, std::move(file));
+}
 
 }  // namespace tessellon

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui_effects.hpp"
 #include "workspace/outside_ports.hpp"
 
 namespace tessellon {
@@ -27,6 +28,11 @@ class Session {
   // One page→app message as JSON text. Returns the answer as JSON text: {"ok":true}, or
   // {"ok":false,"error":"…"} when the message was refused (and then nothing changed).
   std::string receive(std::string_view message);
+
+  // The answer to a readFile effect, which the page sends on its own rather than in a message:
+  // the file's bytes, or why they did not come (a file the transport refused for its size is an
+  // error whose cause is std::errc::file_too_large). Answered as receive answers.
+  std::string receiveFile(std::uint64_t question, FileReading file);
 
  private:
   class Impl;

@@ -13,7 +13,32 @@
 #include "records/trim.hpp"
 #include "workspace/workspace_view_model.hpp"
 
+#include <system_error>
+
 namespace tessellon {
+namespace {
+
+// The causes the catalogue has words for; the system's own text follows them.
+std::string_view exportFailureKey(std::error_code cause) {
+  struct Cause {
+    std::errc condition;
+    std::string_view key;
+  };
+  static constexpr Cause kCauses[] = {
+      {std::errc::no_such_file_or_directory, "exportFolderMissing"},
+      {std::errc::not_a_directory, "exportFolderMissing"},
+      {std::errc::no_space_on_device, "exportDiskFull"},
+      {std::errc::permission_denied, "exportNotPermitted"},
+      {std::errc::operation_not_permitted, "exportNotPermitted"},
+      {std::errc::read_only_file_system, "exportNotPermitted"},
+  };
+  for (const Cause& known : kCauses) {
+    if (cause == known.condition) return known.key;
+  }
+  return "exportFailed";
+}
+
+}  // namespace
 
 AiStart WorkspaceViewModel::aiStart() {
   return {settings_.language, settings_.aiProvider, storedKey(settings_.aiProvider)};
@@ -105,8 +130,12 @@ void WorkspaceViewModel::exportPersistedData() {
   const std::string now = isoTimestamp(ports_.clock.nowMs());
   const auto written = ports_.downloads.save(backupFileName(now.substr(0, 10)),
                                              backupJson({data_, settings_}, now));
+  if (!written) {
+    const Error& error = written.error();
+    return setAiStatus(tt(exportFailureKey(error.cause), {{"reason", error.message}}));
+  }
   // The name actually written: a file of the suggested name is never replaced.
-  setAiStatus(written ? tt("exportSuccess", {{"file", *written}}) : tt("exportFailed"));
+  setAiStatus(tt("exportSuccess", {{"file", *written}}));
 }
 
 void WorkspaceViewModel::importPersistedData(std::uint64_t file, std::uint64_t size) {
@@ -121,18 +150,20 @@ void WorkspaceViewModel::importPersistedData(std::uint64_t file, std::uint64_t s
 }
 
 void WorkspaceViewModel::readImportedFile(FileReading file) {
+  // The file may have grown since it was chosen: the screen refuses it by its size, unread.
+  if (!file && file.error().cause == std::errc::file_too_large) return refuseLargeImport();
   if (!file) {
     const std::string& reason = file.error().message;
     return setAiStatus(reason.empty() ? tt("importFailed") : reason);
   }
-  // The file may have grown since it was chosen.
   if (file->size() > kMaxImportBytes) return refuseLargeImport();
   // A large file is read away from the UI thread, so the window stays responsive.
   auto apply = lifetime_.guard([this](Result<BackupContent>& reading) { applyBackup(reading); });
   ports_.scheduler.runInBackground(
-      [text = std::make_shared<const std::string>(std::move(*file)), &clock = ports_.clock,
-       &random = ports_.random, apply = std::move(apply)]() -> std::function<void()> {
+      [text = std::make_shared<std::string>(std::move(*file)), &clock = ports_.clock,
+       &random = ports_.random, apply = std::move(apply)]() mutable -> std::function<void()> {
         auto reading = std::make_shared<Result<BackupContent>>(readBackup(*text, clock, random));
+        text.reset();  // the records are built: the file's text need not wait for them
         return [apply, reading]() mutable { apply(*reading); };
       });
 }
@@ -154,6 +185,7 @@ void WorkspaceViewModel::installBackup(BackupContent content) {
   data_ = std::move(content.data);
   changed(field::tasks | field::notes);
   syncNoteViewer();
+  content.settings.aiKeys = keysAfterImport(content.settings.aiKeys, settings_.aiKeys);
   settings_ = std::move(content.settings);
   changed(field::language | field::aiProvider);
   showStoredKey();

@@ -1,15 +1,19 @@
 import assert from "node:assert/strict";
-import { rm, stat, writeFile } from "node:fs/promises";
+import { execFileSync } from "node:child_process";
+import { readdir, rm, truncate, writeFile } from "node:fs/promises";
+import { request } from "node:http";
 import { join } from "node:path";
 import { test } from "node:test";
-import { makeTempDir, openWorkspace } from "./support.mjs";
+import { makeTempDir, openWorkspace, until } from "./support.mjs";
+import { generateWorkspace } from "./workspace_fixture.mjs";
 
 const kBackup = JSON.stringify({
   tasks: [{ id: "task_1", title: "Ship the report", priority: "high", status: "open" }],
   language: "en",
 });
 
-const kTooLarge = "文件大于 10 MB，未导入。";
+const kLimit = 256_000_000;
+const kTooLarge = "文件大于 256 MB，未导入。";
 
 // What the page shows, less the clock, which changes by itself.
 function visibleState(page) {
@@ -64,7 +68,8 @@ test("a file over the limit is refused unasked, and a file that cannot be read s
   const { page, pageErrors } = await openWorkspace(t);
   const folder = await backupFolder(t);
   const large = join(folder, "large.json");
-  await writeFile(large, Buffer.alloc(10_000_001, 0x20));
+  await writeFile(large, "");
+  await truncate(large, kLimit + 1);
   const vanishing = join(folder, "vanishing.json");
   await writeFile(vanishing, kBackup);
   // The file goes away while the question is open: it is read only once the answer is yes.
@@ -81,7 +86,7 @@ test("a file over the limit is refused unasked, and a file that cannot be read s
   const before = await visibleState(page);
   await page.setInputFiles("#import-file", vanishing);
   await page.waitForFunction(
-    () => !document.querySelector(".status-text")?.textContent?.includes("10 MB"),
+    () => !document.querySelector(".status-text")?.textContent?.includes("256 MB"),
   );
   assert.equal(dialogs.length, 1);
   const failure = await statusOf();
@@ -92,17 +97,70 @@ test("a file over the limit is refused unasked, and a file that cannot be read s
   // Only the status line changed.
   assert.equal(after.html.replace(failure, ""), before.html.replace(kTooLarge, ""));
 
-  // A file of exactly the limit is taken, even one whose every character needs escaping when
-  // it travels to the app.
-  const atLimit = join(folder, "at-limit.json");
-  const opening = '{"notes":[{"title":"Quotes","content":"';
-  const closing = '"}]}';
-  const room = 10_000_000 - opening.length - closing.length;
-  const escapedQuotes = '\\"'.repeat(Math.floor(room / 2));
-  await writeFile(atLimit, opening + escapedQuotes + closing + " ".repeat(room % 2));
-  assert.equal((await stat(atLimit)).size, 10_000_000);
-  await page.setInputFiles("#import-file", atLimit);
-  await page.locator(".status-text", { hasText: "导入成功。" }).waitFor();
-  assert.equal(dialogs.length, 2);
+  assert.deepEqual(pageErrors, []);
+});
+
+// The workspace entry as the program stored it.
+function storedWorkspace(dataDir) {
+  return execFileSync(
+    "sqlite3",
+    [join(dataDir, "workspace.sqlite3"), "SELECT value FROM kv WHERE key = 'tallyforge_state_v2'"],
+    { encoding: "utf8", maxBuffer: 256 * 1024 * 1024 },
+  ).trim();
+}
+
+test("a backup of 50,000 tasks and 5,000 notes is restored as it was", async (t) => {
+  const workspace = generateWorkspace({ tasks: 50_000, notes: 5_000 });
+  const original = await openWorkspace(t, { workspace });
+  await original.page.locator('[data-on-click="exportPersistedData"]').click();
+  await original.page.locator(".status-text", { hasText: "已导出：" }).waitFor();
+  const [name] = await readdir(original.downloadsDir);
+  const file = join(original.downloadsDir, name);
+
+  const restored = await openWorkspace(t);
+  answerDialogs(restored.page, () => true);
+  await restored.page.setInputFiles("#import-file", file);
+  await restored.page.locator(".status-text", { hasText: "导入成功。" }).waitFor({ timeout: 60_000 });
+  const expected = storedWorkspace(original.dataDir);
+  assert.equal(expected, JSON.stringify(workspace));
+  await until(() => storedWorkspace(restored.dataDir) === expected);
+  assert.equal(await restored.page.locator(".stats-block li strong").first().textContent(), "50000");
+  assert.deepEqual(restored.pageErrors, []);
+});
+
+// Posts to the server as the page would, from outside the browser: a body declared longer than
+// the limit, of which nothing is sent.
+function postDeclaringLength(url, cookie, length) {
+  return new Promise((resolve, reject) => {
+    const posted = request(url, {
+      method: "POST",
+      headers: { Cookie: cookie, Origin: url.origin, "Content-Length": String(length) },
+    });
+    posted.on("response", (response) => {
+      response.resume();
+      resolve(response.statusCode);
+    });
+    posted.on("error", reject);
+    posted.flushHeaders();
+  });
+}
+
+test("a file that grew past the limit after it was chosen is refused before it is read", async (t) => {
+  const { page, pageErrors, dataDir } = await openWorkspace(t);
+  const file = join(await backupFolder(t), "growing.json");
+  await writeFile(file, kBackup);
+  answerDialogs(page, () => true);
+  // The page's own upload is held back; in its place comes one declaring a grown size.
+  const statuses = [];
+  await page.route((url) => url.pathname === "/file", async (route) => {
+    const cookies = await page.context().cookies();
+    const cookie = cookies.map(({ name, value }) => `${name}=${value}`).join("; ");
+    statuses.push(await postDeclaringLength(new URL(route.request().url()), cookie, kLimit + 1));
+    await route.abort();
+  });
+  await page.setInputFiles("#import-file", file);
+  await page.locator(".status-text", { hasText: kTooLarge }).waitFor();
+  assert.deepEqual(statuses, [413]);
+  assert.equal(storedWorkspace(dataDir), '{"tasks":[],"notes":[]}');
   assert.deepEqual(pageErrors, []);
 });

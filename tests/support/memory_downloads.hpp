@@ -11,13 +11,14 @@ namespace tessellon::testing {
 class MemoryDownloads final : public Downloads {
  public:
   Result<std::string> save(std::string_view suggestedName, std::string_view text) override {
-    if (failing) return Error{ErrorOrigin::file, "failing"};
+    if (failing) return failure;
     std::string name(suggestedName);
     files.insert_or_assign(name, std::string(text));
     return name;
   }
 
   bool failing = false;
+  Error failure{ErrorOrigin::file, "failing"};
   std::map<std::string, std::string> files;
 };
 

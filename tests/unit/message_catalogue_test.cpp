@@ -39,7 +39,8 @@ constexpr std::string_view kKeys[] = {
     "aiDraftFailed", "aiModalTaskFailed", "aiPlanFailed", "aiNextFailed", "aiNoteFailed",
     "aiIncomplete", "noteSummaryIncomplete", "confirmImportOverwrite", "importInvalid",
     "importFailed", "importSuccess", "importTooLarge", "exportSuccess", "storageWriteFailed",
-    "exportFailed", "storageOpenFailed"
+    "exportFailed", "storageOpenFailed", "exportFolderMissing", "exportDiskFull",
+    "exportNotPermitted"
 };
 // clang-format on
 

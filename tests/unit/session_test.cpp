@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "assistant/providers.hpp"
+#include "platform/folder_downloads.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "platform/memory_credential_store.hpp"
 #include "platform/sqlite_key_value_store.hpp"
+#include "records/workspace_storage.hpp"
 #include "session/message_limit.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/manual_scheduler.hpp"
@@ -37,7 +40,8 @@ class SessionTest : public ::testing::Test {
   void startSession() {
     session_.reset();
     session_ = std::make_unique<Session>(
-        SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
+        SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_, http_, *downloadsPort_,
+                     endpoints_},
         [this](std::string message) { sent_.push_back(Json::parse(message)); });
   }
   void TearDown() override {
@@ -78,11 +82,14 @@ class SessionTest : public ::testing::Test {
   Json answer(const Json& id, Json value) {
     return receive(Json{{"type", "answer"}, {"id", id}, {"value", std::move(value)}}.dump());
   }
-  // Chooses a backup file, confirms, and hands over its text when asked for it.
-  void importBackup(const std::string& backup) {
+  Json receiveFile(const Json& id, FileReading file) {
+    return Json::parse(session_->receiveFile(id.get<std::uint64_t>(), std::move(file)));
+  }
+  // Chooses a backup file, confirms, and sends its bytes when asked for them.
+  void importBackup(std::string backup) {
     command("importPersistedData", {{"file", 1}, {"name", "backup.json"}, {"size", backup.size()}});
     answer(lastEffect()["id"], true);
-    answer(lastEffect()["id"], backup);
+    receiveFile(lastEffect()["id"], std::move(backup));
     scheduler_.advance(0ms);
   }
   std::string lastHtml(const std::string& region) {
@@ -103,6 +110,7 @@ class SessionTest : public ::testing::Test {
   IcuLocaleServices locale_;
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
+  Downloads* downloadsPort_ = &downloads_;
   ProviderEndpoints endpoints_;
   std::vector<Json> sent_;
   std::unique_ptr<Session> session_;
@@ -243,7 +251,7 @@ TEST_F(SessionTest, AnImportAskedFirstThenADailyPlanFromTheProviderReachesTheOut
   EXPECT_EQ(lastEffect()["file"], 1);
   const auto read = lastEffect()["id"];
   sent_.clear();
-  EXPECT_EQ(answer(read, backup), Json({{"ok", true}}));
+  EXPECT_EQ(receiveFile(read, backup), Json({{"ok", true}}));
   EXPECT_TRUE(sent_.empty());  // the text is read away from the UI thread
   scheduler_.advance(0ms);
   EXPECT_NE(lastHtml("assistant").find("Import completed."), std::string::npos);
@@ -279,7 +287,7 @@ TEST_F(SessionTest, ExportWritesTheBackupAndADeclinedImportChangesNothing) {
 
   downloads_.failing = true;
   command("exportPersistedData");
-  EXPECT_NE(lastHtml("assistant").find("导出失败"), std::string::npos);
+  EXPECT_NE(lastHtml("assistant").find("导出失败：failing"), std::string::npos);
 
   command("importPersistedData", {{"file", 1}, {"name", "b.json"}, {"size", 17}});
   const auto question = lastEffect()["id"];
@@ -287,6 +295,62 @@ TEST_F(SessionTest, ExportWritesTheBackupAndADeclinedImportChangesNothing) {
   answer(question, false);
   EXPECT_TRUE(sent_.empty());  // not even asked to read the file
   EXPECT_EQ(store_->read("tallyforge_mvvm_settings_v1"), R"({"language":"zh","aiProvider":"openai"})");
+}
+
+TEST_F(SessionTest, AFailedExportSaysWhyInTheInterfacesLanguage) {
+  struct Case {
+    std::errc cause;
+    const char* zh;
+    const char* en;
+  };
+  const Case cases[] = {
+      {std::errc::no_space_on_device, "导出失败：磁盘已满（/d/b.json: full）。",
+       "Export failed: the disk is full (/d/b.json: full)."},
+      {std::errc::permission_denied, "导出失败：没有写入下载文件夹的权限（/d/b.json: full）。",
+       "Export failed: no permission to write to the download folder (/d/b.json: full)."},
+      {std::errc::io_error, "导出失败：/d/b.json: full", "Export failed: /d/b.json: full"},
+  };
+  ready();
+  downloads_.failing = true;
+  for (const Case& c : cases) {
+    downloads_.failure = Error{ErrorOrigin::file, "/d/b.json: full", std::make_error_code(c.cause)};
+    command("exportPersistedData");
+    EXPECT_NE(lastHtml("assistant").find(c.zh), std::string::npos) << c.zh;
+    command("toggleLanguage");
+    command("exportPersistedData");
+    EXPECT_NE(lastHtml("assistant").find(c.en), std::string::npos) << c.en;
+    command("toggleLanguage");
+  }
+
+  // A real download folder that cannot be made: a file stands where a folder would be.
+  std::filesystem::create_directories(folder_);
+  std::ofstream(folder_ / "not-a-folder") << "x";
+  FolderDownloads blocked(folder_ / "not-a-folder" / "Downloads");
+  downloadsPort_ = &blocked;
+  startSession();
+  ready();
+  command("exportPersistedData");
+  const std::string status = lastHtml("assistant");
+  EXPECT_NE(status.find("导出失败：下载文件夹不存在或不是文件夹（"), std::string::npos) << status;
+  EXPECT_NE(status.find("not-a-folder/Downloads: Not a directory"), std::string::npos) << status;
+  session_.reset();
+}
+
+TEST_F(SessionTest, AnImportedBackupWithoutKeysLeavesTheStoredKeys) {
+  ready();
+  command("setApiKeyInput", {{"value", "sk-mine"}});
+  command("saveCurrentApiKey");
+  ASSERT_EQ(credentials_.read("openai"), "sk-mine");
+  // Keys removed before sharing, or never there; a key the file does hold replaces the stored one.
+  importBackup(R"({"settings":{"aiKeys":{"openai":"","deepseek":"sk-theirs"}}})");
+  EXPECT_EQ(credentials_.read("openai"), "sk-mine");
+  EXPECT_EQ(credentials_.read("deepseek"), "sk-theirs");
+  importBackup(R"({"tasks":[]})");
+  EXPECT_EQ(credentials_.read("openai"), "sk-mine");
+  EXPECT_EQ(credentials_.read("deepseek"), "sk-theirs");
+  EXPECT_NE(lastHtml("assistant").find(R"(value="sk-mine")"), std::string::npos);
+  importBackup(R"({"aiKeys":{"openai":"sk-new"}})");
+  EXPECT_EQ(credentials_.read("openai"), "sk-new");
 }
 
 TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) {
@@ -524,22 +588,68 @@ TEST_F(SessionTest, AFileIsReadOnlyOnceTheImportIsConfirmedAndAFailedReadSaysWhy
   EXPECT_EQ(store_->read("tallyforge_state_v2"), R"({"tasks":[],"notes":[]})");
 }
 
+TEST_F(SessionTest, ALargeWorkspaceExportedAndImportedBackIsTheSameWorkspace) {
+  WorkspaceData data;
+  for (int i = 0; i < 50'000; ++i) {
+    const std::string n = std::to_string(i);
+    data.tasks.push_back({.id = "task_" + n,
+                          .title = "Task " + n + " 写报告",
+                          .tag = "tag" + std::to_string(i % 40),
+                          .priority = i % 3 == 0 ? "High" : "Low",
+                          .status = i % 5 == 0 ? "Done" : "In Progress",
+                          .dueDate = i % 2 == 0 ? "2025-12-" + std::to_string(10 + i % 19) : "",
+                          .description = "Line one\nline \"two\" of task " + n,
+                          .aiTip = i % 7 == 0 ? "Tip " + n : "",
+                          .createdAt = "2025-12-01T08:00:00.000Z",
+                          .updatedAt = "2025-12-02T09:30:00.500Z"});
+  }
+  for (int i = 0; i < 5'000; ++i) {
+    const std::string n = std::to_string(i);
+    data.notes.push_back({.id = "note_" + n,
+                          .title = "Note " + n,
+                          .tag = "ideas",
+                          .content = std::string(200, 'x') + " " + n,
+                          .createdAt = "2025-11-01T08:00:00.000Z",
+                          .updatedAt = "2025-11-02T08:00:00.000Z"});
+  }
+  const std::string entry = workspaceJson(data);
+  ASSERT_TRUE(store_->write("tallyforge_state_v2", entry));
+  startSession();
+  ready();
+  command("exportPersistedData");
+  ASSERT_EQ(downloads_.files.size(), 1u);
+  std::string backup = downloads_.files.begin()->second;
+  EXPECT_GT(backup.size(), 11'000'000u);
+
+  ASSERT_TRUE(store_->write("tallyforge_state_v2", R"({"tasks":[],"notes":[]})"));
+  startSession();
+  ready();
+  importBackup(std::move(backup));
+  scheduler_.advance(0ms);  // the write follows the command's turn
+  EXPECT_NE(lastHtml("assistant").find("导入成功。"), std::string::npos);
+  EXPECT_EQ(store_->read("tallyforge_state_v2"), entry);
+}
+
 TEST_F(SessionTest, AnImportOverTheLimitIsRefusedWithoutAQuestion) {
   ready();
   sent_.clear();
-  command("importPersistedData", {{"file", 1}, {"name", "big.json"}, {"size", 10'000'001}});
+  command("importPersistedData", {{"file", 1}, {"name", "big.json"}, {"size", 256'000'001}});
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_TRUE(sent_[0]["effects"].empty());
-  EXPECT_NE(lastHtml("assistant").find("文件大于 10 MB，未导入。"), std::string::npos);
+  EXPECT_NE(lastHtml("assistant").find("文件大于 256 MB，未导入。"), std::string::npos);
+  command("importPersistedData", {{"file", 1}, {"name", "big.json"}, {"size", 256'000'000}});
+  EXPECT_EQ(lastEffect()["kind"], "confirm");  // a file of exactly the limit is taken
+  answer(lastEffect()["id"], false);
 
-  // A file that grew after it was chosen is refused once read.
+  // A file that grew after it was chosen is refused by the transport, unread.
   command("toggleLanguage");
   command("importPersistedData", {{"file", 2}, {"name", "b.json"}, {"size", 2}});
   answer(lastEffect()["id"], true);
   const auto read = lastEffect()["id"];
   sent_.clear();
-  answer(read, std::string(10'000'001, ' '));
-  EXPECT_NE(lastHtml("assistant").find("The file is larger than 10 MB; nothing was imported."),
+  receiveFile(read, Error{.origin = ErrorOrigin::file,
+                          .cause = std::make_error_code(std::errc::file_too_large)});
+  EXPECT_NE(lastHtml("assistant").find("The file is larger than 256 MB; nothing was imported."),
             std::string::npos);
   EXPECT_EQ(store_->read("tallyforge_state_v2"), R"({"tasks":[],"notes":[]})");
   EXPECT_EQ(command("importPersistedData", {{"file", -1}, {"name", "b.json"}, {"size", 2}})["ok"],
@@ -560,8 +670,10 @@ TEST_F(SessionTest, AnAnswerMustFitItsQuestion) {
   answer(confirm, true);
   const auto read = lastEffect()["id"];
   EXPECT_EQ(answer(read, true)["ok"], false);
-  EXPECT_EQ(answer(read, "{}")["ok"], true);
-  EXPECT_EQ(answer(read, "{}")["ok"], false);  // answered already
+  EXPECT_EQ(answer(read, "{}")["ok"], false);  // a file's bytes never travel in a message
+  EXPECT_EQ(receiveFile(confirm, "{}")["ok"], false);
+  EXPECT_EQ(receiveFile(read, "{}")["ok"], true);
+  EXPECT_EQ(receiveFile(read, "{}")["ok"], false);  // answered already
 }
 
 TEST_F(SessionTest, MessagesTooLargeTooDeepOrTooWideAreRefusedBeforeTheyAreParsed) {

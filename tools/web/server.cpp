@@ -1,17 +1,23 @@
 #include "web/server.hpp"
 
+#include <charconv>
 #include <exception>
 #include <iostream>
+#include <optional>
 
+#include "records/import_limit.hpp"
 #include "session/message_limit.hpp"
 #include "views/embedded_files.hpp"
+#include "web/request_body.hpp"
 #include "web/request_guard.hpp"
 
 namespace tessellon {
 namespace {
 
-// Refused as soon as the declared or received length passes it, before the body is kept.
-constexpr goffset kMaxBodyBytes = kMaxMessageBytes;
+// Bodies are refused as soon as their declared or received length passes these, before they
+// are kept.
+constexpr goffset kMaxMessageBody = kMaxMessageBytes;
+constexpr goffset kMaxFileBody = kMaxImportBytes;
 
 void freeUris(GSList* uris) noexcept {
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
@@ -38,35 +44,29 @@ void closeAfterReply(SoupServerMessage* message) {
                                "close");
 }
 
-// Answers now with status; whatever body is still arriving is read and dropped, not kept.
-void refuse(SoupServerMessage* message, guint status) {
-  SoupMessageBody* body = soup_server_message_get_request_body(message);
-  soup_message_body_set_accumulate(body, FALSE);
-  soup_message_body_truncate(body);
-  soup_server_message_set_status(message, status, nullptr);
-}
-
 void refuseMethod(SoupServerMessage* message, const char* allowed) {
   soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", allowed);
   soup_server_message_set_status(message, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
 }
 
-void onBodyChunk(SoupServerMessage* message, GBytes*, gpointer) noexcept {
-  const SoupMessageBody* body = soup_server_message_get_request_body(message);
-  if (soup_server_message_get_status(message) == 0 && body->length > kMaxBodyBytes) {
-    refuse(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE);
-  }
+void answerJson(SoupServerMessage* message, const std::string& answer) {
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control",
+                               "no-store");
+  soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, answer.data(),
+                                   answer.size());
+  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
 }
 
-// A body without a declared length is counted as it arrives.
-void limitBody(SoupServerMessage* message) {
-  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
-  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
-      soup_message_headers_get_content_length(headers) > kMaxBodyBytes) {
-    refuse(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE);
-    return;
-  }
-  g_signal_connect(message, "got-chunk", G_CALLBACK(onBodyChunk), nullptr);
+// The question a file answers, from a POST to /file?session=…&question=….
+std::optional<std::uint64_t> fileQuestion(GHashTable* query) {
+  const char* session = queryValue(query, "session");
+  const char* question = queryValue(query, "question");
+  if (session == nullptr || question == nullptr) return std::nullopt;
+  const std::string_view digits(question);
+  std::uint64_t id = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return id;
 }
 
 void serveFile(SoupServerMessage* message, const EmbeddedFile& file) {
@@ -150,18 +150,37 @@ void WebServer::guard(SoupServerMessage* message, std::string_view path, GHashTa
       break;
   }
   if (method == SOUP_METHOD_POST && path == "/message") {
-    limitBody(message);
+    limitBody(message, kMaxMessageBody);
+  } else if (method == SOUP_METHOD_POST && path == "/file") {
+    keepFile(message, query);
   } else {
     // Nothing else reads a request body.
     soup_message_body_set_accumulate(soup_server_message_get_request_body(message), FALSE);
   }
 }
 
+// A file the page sends for the question named in the address; one too large for an import is
+// refused unread, and the session learns why.
+void WebServer::keepFile(SoupServerMessage* message, GHashTable* query) {
+  const auto question = fileQuestion(query);
+  if (!question || streams_.find(queryValue(query, "session")) == nullptr) {
+    return refuse(message, SOUP_STATUS_NOT_FOUND);
+  }
+  keepWholeBody(message, kMaxFileBody,
+                [this, session = std::string(queryValue(query, "session")), id = *question] {
+                  if (Session* asked = streams_.find(session)) {
+                    asked->receiveFile(id, Error{.origin = ErrorOrigin::file,
+                                                 .cause = std::make_error_code(
+                                                     std::errc::file_too_large)});
+                  }
+                });
+}
+
 void WebServer::route(SoupServerMessage* message, std::string_view path, GHashTable* query) {
   const std::string_view method = soup_server_message_get_method(message);
-  if (path == "/message") {
+  if (path == "/message" || path == "/file") {
     if (method != SOUP_METHOD_POST) return refuseMethod(message, "POST");
-    return deliver(message, query);
+    return path == "/message" ? deliver(message, query) : deliverFile(message, query);
   }
   const bool isFile = path == "/" || path.starts_with("/assets/");
   if (path != "/events" && !isFile) {
@@ -193,11 +212,23 @@ void WebServer::deliver(SoupServerMessage* message, GHashTable* query) {
     std::cerr << "tessellon-web: a message failed: " << failure.what() << '\n';
     return soup_server_message_set_status(message, SOUP_STATUS_INTERNAL_SERVER_ERROR, nullptr);
   }
-  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control",
-                               "no-store");
-  soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, answer.data(),
-                                   answer.size());
-  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+  answerJson(message, answer);
+}
+
+void WebServer::deliverFile(SoupServerMessage* message, GHashTable* query) {
+  const auto question = fileQuestion(query);
+  Session* session = question ? streams_.find(queryValue(query, "session")) : nullptr;
+  if (session == nullptr) {
+    return soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+  }
+  std::string answer;
+  try {
+    answer = session->receiveFile(*question, takeWholeBody(message));
+  } catch (const std::exception& failure) {
+    std::cerr << "tessellon-web: a file failed: " << failure.what() << '\n';
+    return soup_server_message_set_status(message, SOUP_STATUS_INTERNAL_SERVER_ERROR, nullptr);
+  }
+  answerJson(message, answer);
 }
 
 }  // namespace tessellon

@@ -33,6 +33,8 @@ class WebServer {
   void guard(SoupServerMessage* message, std::string_view path, GHashTable* query);
   void route(SoupServerMessage* message, std::string_view path, GHashTable* query);
   void deliver(SoupServerMessage* message, GHashTable* query);
+  void keepFile(SoupServerMessage* message, GHashTable* query);
+  void deliverFile(SoupServerMessage* message, GHashTable* query);
 
   std::string token_;
   std::uint16_t port_ = 0;

@@ -19,6 +19,15 @@ export function findDesktopHandler(): MessageHandler | undefined {
 export function desktopTransport(handler: MessageHandler): Transport {
   return {
     deliver: (text) => handler.postMessage(text),
+    async sendFile(question, file) {
+      // Read here: the program's side of the page's own scheme sees bytes, not a file on disk.
+      const body = await file.arrayBuffer();
+      const response = await fetch(`app://tessellon/file?question=${question}`, {
+        method: "POST",
+        body,
+      });
+      return response.ok;
+    },
     connect(receive, onConnected) {
       window.tessellonReceive = receive;
       onConnected();

@@ -13,16 +13,21 @@ function reveal(targetId: string): void {
   });
 }
 
-// Answers with the file's text, or with the failure's own message (empty when it has none).
-function readFile(id: number, file: number, files: HeldFile, answer: Answer): void {
-  files.read(file).then(
-    (value) => answer({ type: "answer", id, value }),
-    (error: unknown) =>
-      answer({ type: "answer", id, error: error instanceof Error ? error.message : "" }),
-  );
+export type SendFile = (question: number, file: Blob) => Promise<boolean>;
+
+// Sends the file's bytes on their own; when they cannot go, answers with the failure's own
+// message (empty when it has none). A file the app refused it has answered for itself.
+function readFile(id: number, number: number, files: HeldFile, sendFile: SendFile, answer: Answer): void {
+  const failed = (error: unknown) =>
+    answer({ type: "answer", id, error: error instanceof Error ? error.message : "" });
+  const file = files.take(number);
+  if (!file) return failed(null);
+  sendFile(id, file).then((taken) => {
+    if (!taken) failed(null);
+  }, failed);
 }
 
-function runEffect(effect: Effect, files: HeldFile, answer: Answer): void {
+function runEffect(effect: Effect, files: HeldFile, sendFile: SendFile, answer: Answer): void {
   switch (effect.kind) {
     case "alert":
       window.alert(effect.text);
@@ -35,7 +40,7 @@ function runEffect(effect: Effect, files: HeldFile, answer: Answer): void {
       void copyText(effect.text).then((value) => answer({ type: "answer", id: effect.id, value }));
       break;
     case "readFile":
-      readFile(effect.id, effect.file, files, answer);
+      readFile(effect.id, effect.file, files, sendFile, answer);
       break;
     case "reveal":
       reveal(effect.target);
@@ -47,6 +52,11 @@ function runEffect(effect: Effect, files: HeldFile, answer: Answer): void {
   }
 }
 
-export function runEffects(effects: readonly Effect[], files: HeldFile, answer: Answer): void {
-  for (const effect of effects) runEffect(effect, files, answer);
+export function runEffects(
+  effects: readonly Effect[],
+  files: HeldFile,
+  sendFile: SendFile,
+  answer: Answer,
+): void {
+  for (const effect of effects) runEffect(effect, files, sendFile, answer);
 }

@@ -1,5 +1,5 @@
-// The file the user chose last, kept until the app asks for its text: an import is confirmed
-// before the file is read. Choosing another file lets the earlier one go.
+// The file the user chose last, kept until the app asks for it: an import is confirmed before
+// the file is read. Choosing another file lets the earlier one go.
 export class HeldFile {
   private number = 0;
   private file: File | null = null;
@@ -10,11 +10,10 @@ export class HeldFile {
     return ++this.number;
   }
 
-  // The file's text; it is let go either way.
-  async read(number: number): Promise<string> {
+  // The file, let go of here either way; null when it is no longer held.
+  take(number: number): File | null {
     const file = number === this.number ? this.file : null;
     this.file = null;
-    if (!file) throw new Error("");
-    return file.text();
+    return file;
   }
 }

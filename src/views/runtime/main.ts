@@ -40,7 +40,7 @@ function start(): void {
       if (message.flags) setFlags(message.flags);
       dialogFocus.afterPatches();
       followFocus();
-      runEffects(message.effects, files, (answer) => queue.send(answer));
+      runEffects(message.effects, files, transport.sendFile, (answer) => queue.send(answer));
     },
     () => {
       forgetRows();

@@ -45,7 +45,7 @@ export type PageMessage =
   | { type: "ready" }
   | { type: "command"; name: string; args: Args; source?: string }
   | { type: "rows"; list: string; keys: string[] }
-  | { type: "answer"; id: number; value: boolean | string }
+  | { type: "answer"; id: number; value: boolean }
   | { type: "answer"; id: number; error: string };
 
 function isObject(value: unknown): value is Record<string, unknown> {

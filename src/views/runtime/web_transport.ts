@@ -28,6 +28,15 @@ export function webTransport(): Transport {
         headers: { "Content-Type": "application/json" },
       });
     },
+    async sendFile(question, file) {
+      await sessionKnown;
+      const address = `/file?session=${encodeURIComponent(sessionId)}&question=${question}`;
+      // A file gone or changed since it was chosen fails here, in the browser's own words; the
+      // browser then streams it from disk.
+      await file.slice(0, 1).arrayBuffer();
+      const response = await fetch(address, { method: "POST", body: file });
+      return response.ok;
+    },
     connect(receive, onConnected) {
       const source = new EventSource("/events");
       let awaitingSession = true;

@@ -1,0 +1,283 @@
+// Reads a backup without building the whole file as one value: each task and note becomes a
+// record as soon as its element is complete and the element is let go, so a large file costs
+// its text and its records, not a tree of it.
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "records/backup_file.hpp"
+#include "records/coercion.hpp"
+#include "records/normalisation.hpp"
+
+namespace tessellon {
+namespace {
+
+using Event = Json::parse_event_t;
+
+// The member names a backup reads; any other is `other`.
+enum class Name { other, tasks, notes, data, settings, language, aiProvider, aiKeys, openai, deepseek };
+
+Name nameOf(const Json& key) {
+  static constexpr std::array<std::pair<std::string_view, Name>, 9> kNames{{
+      {"tasks", Name::tasks},
+      {"notes", Name::notes},
+      {"data", Name::data},
+      {"settings", Name::settings},
+      {"language", Name::language},
+      {"aiProvider", Name::aiProvider},
+      {"aiKeys", Name::aiKeys},
+      {"openai", Name::openai},
+      {"deepseek", Name::deepseek},
+  }};
+  const auto& text = key.get_ref<const std::string&>();
+  for (const auto& [name, value] : kNames) {
+    if (text == name) return value;
+  }
+  return Name::other;
+}
+
+// The records of one possible source: the top level, or `data`.
+struct RecordSource {
+  bool objectLike = false;
+  std::vector<Task> tasks;
+  std::vector<Note> notes;
+};
+
+// The settings of one possible source: the top level, or `settings`.
+struct SettingsSource {
+  bool objectLike = false;
+  bool english = false;
+  bool deepseek = false;
+  ApiKeys keys;
+};
+
+// What a value is to a backup, by where it stands.
+enum class Place {
+  ignored,
+  container,  // holds places of its own: the top level, `data`, `settings`, `aiKeys`
+  taskList,
+  noteList,
+  task,  // the places below are read whole, once complete
+  note,
+  language,
+  provider,
+  openaiKey,
+  deepseekKey,
+};
+
+bool isReadWhole(Place place) { return place >= Place::task; }
+
+// An open object or list, with the sources its members feed.
+struct Frame {
+  Place place = Place::ignored;
+  bool isArray = false;
+  RecordSource* records = nullptr;    // its `tasks` and `notes` are records
+  SettingsSource* settings = nullptr;  // its `language`, `aiProvider` and `aiKeys` are settings
+  SettingsSource* keys = nullptr;      // it is `aiKeys`: its `openai` and `deepseek` are keys
+  Name key = Name::other;              // of the member being read
+};
+
+class BackupReader {
+ public:
+  BackupReader(const Clock& clock, Random& random) : clock_(clock), random_(random) {}
+
+  // The parser callback: true keeps the piece in the value being built.
+  bool onEvent(int depth, Event event, Json& parsed) {
+    const auto at = static_cast<std::size_t>(depth);
+    if (readingWhole_ && at > wholeDepth_) return true;
+    switch (event) {
+      case Event::object_start:
+      case Event::array_start:
+        return open(at, event == Event::array_start);
+      case Event::key:
+        frames_[at - 1].key = nameOf(parsed);
+        resetMember(frames_[at - 1]);
+        return true;
+      case Event::value:
+        if (at == 0) return true;  // a top-level text or number: not a backup
+        read(frames_[at - 1], placeIn(frames_[at - 1]), parsed);
+        return false;
+      case Event::object_end:
+      case Event::array_end:
+        if (readingWhole_ && at == wholeDepth_) {
+          readingWhole_ = false;
+          read(frames_[at - 1], wholePlace_, parsed);
+        }
+        return at == 0;  // everything below the top is read by now
+    }
+    return false;
+  }
+
+  BackupContent content() {
+    BackupContent content;
+    RecordSource& records = data_.objectLike ? data_ : top_;
+    content.data.tasks = std::move(records.tasks);
+    content.data.notes = std::move(records.notes);
+    const SettingsSource& settings = wrapped_.objectLike ? wrapped_ : topSettings_;
+    content.settings.language = settings.english ? "en" : "zh";
+    content.settings.aiProvider = settings.deepseek ? "deepseek" : "openai";
+    content.settings.aiKeys = settings.keys;
+    return content;
+  }
+
+ private:
+  bool open(std::size_t depth, bool isArray) {
+    Frame frame{.isArray = isArray};
+    if (depth == 0) {
+      // A list at the top counts as an object without members.
+      if (!isArray) frame = Frame{.place = Place::container, .records = &top_, .settings = &topSettings_};
+    } else {
+      const Frame& parent = frames_[depth - 1];
+      const Place place = placeIn(parent);
+      if (isReadWhole(place)) {
+        readingWhole_ = true;
+        wholeDepth_ = depth;
+        wholePlace_ = place;
+        return true;
+      }
+      frame = childFrame(parent, place, isArray);
+    }
+    frames_.resize(depth);
+    frames_.push_back(frame);
+    return true;
+  }
+
+  // The place of the member or element being read in `parent`.
+  static Place placeIn(const Frame& parent) {
+    if (parent.isArray) {
+      if (parent.place == Place::taskList) return Place::task;
+      if (parent.place == Place::noteList) return Place::note;
+      return Place::ignored;
+    }
+    switch (parent.key) {
+      case Name::tasks:
+        return parent.records ? Place::taskList : Place::ignored;
+      case Name::notes:
+        return parent.records ? Place::noteList : Place::ignored;
+      case Name::data:
+      case Name::settings:
+        return parent.records && parent.settings ? Place::container : Place::ignored;
+      case Name::aiKeys:
+        return parent.settings ? Place::container : Place::ignored;
+      case Name::language:
+        return parent.settings ? Place::language : Place::ignored;
+      case Name::aiProvider:
+        return parent.settings ? Place::provider : Place::ignored;
+      case Name::openai:
+        return parent.keys ? Place::openaiKey : Place::ignored;
+      case Name::deepseek:
+        return parent.keys ? Place::deepseekKey : Place::ignored;
+      case Name::other:
+        return Place::ignored;
+    }
+    return Place::ignored;
+  }
+
+  Frame childFrame(const Frame& parent, Place place, bool isArray) {
+    Frame frame{.place = place, .isArray = isArray};
+    if (place == Place::taskList || place == Place::noteList) {
+      frame.records = parent.records;
+    } else if (place == Place::container) {
+      // `data`, `settings` or `aiKeys`; a list among them has no members to read.
+      switch (parent.key) {
+        case Name::data:
+          data_.objectLike = true;
+          if (!isArray) frame.records = &data_;
+          break;
+        case Name::settings:
+          wrapped_.objectLike = true;
+          if (!isArray) frame.settings = &wrapped_;
+          break;
+        default:
+          if (!isArray) frame.keys = parent.settings;
+          break;
+      }
+    }
+    return frame;
+  }
+
+  // A member read again replaces what was read for it before, as the last of equal names wins.
+  void resetMember(const Frame& frame) {
+    switch (placeIn(frame)) {
+      case Place::taskList:
+        frame.records->tasks.clear();
+        break;
+      case Place::noteList:
+        frame.records->notes.clear();
+        break;
+      case Place::container:
+        if (frame.key == Name::data) data_ = {};
+        if (frame.key == Name::settings) wrapped_ = {};
+        if (frame.key == Name::aiKeys) frame.settings->keys = {};
+        break;
+      case Place::language:
+        frame.settings->english = false;
+        break;
+      case Place::provider:
+        frame.settings->deepseek = false;
+        break;
+      case Place::openaiKey:
+        frame.keys->keys.openai.clear();
+        break;
+      case Place::deepseekKey:
+        frame.keys->keys.deepseek.clear();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void read(const Frame& parent, Place place, const Json& value) {
+    const auto isText = [&](std::string_view word) {
+      return value.is_string() && value.get_ref<const std::string&>() == word;
+    };
+    switch (place) {
+      case Place::task:
+        parent.records->tasks.push_back(normaliseImportedTask(value, clock_, random_));
+        break;
+      case Place::note:
+        parent.records->notes.push_back(normaliseImportedNote(value, clock_, random_));
+        break;
+      case Place::language:
+        parent.settings->english = isText("en");
+        break;
+      case Place::provider:
+        parent.settings->deepseek = isText("deepseek");
+        break;
+      case Place::openaiKey:
+        parent.keys->keys.openai = coerceText(&value);
+        break;
+      case Place::deepseekKey:
+        parent.keys->keys.deepseek = coerceText(&value);
+        break;
+      default:
+        break;
+    }
+  }
+
+  const Clock& clock_;
+  Random& random_;
+  std::vector<Frame> frames_;
+  bool readingWhole_ = false;
+  std::size_t wholeDepth_ = 0;
+  Place wholePlace_ = Place::ignored;
+  RecordSource top_;
+  RecordSource data_;
+  SettingsSource topSettings_;
+  SettingsSource wrapped_;
+};
+
+}  // namespace
+
+Result<BackupContent> readBackup(std::string_view text, const Clock& clock, Random& random) {
+  BackupReader reader(clock, random);
+  const auto parsed = parseJsonReadingHugeNumbersAsNull(
+      text, [&reader](int depth, Event event, Json& piece) {
+        return reader.onEvent(depth, event, piece);
+      });
+  if (!parsed) return parsed.error();
+  if (!parsed->is_structured()) return Error{ErrorOrigin::backup, "the file holds no JSON object"};
+  return reader.content();
+}
+
+}  // namespace tessellon
