@@ -51,7 +51,7 @@ TEST(MessageCatalogue, BothLanguagesHoldExactlyTheKnownKeys) {
       EXPECT_TRUE(catalogueHasKey(language, key)) << language << " " << key;
     }
   }
-  EXPECT_EQ(std::size(kKeys), 141u);
+  EXPECT_EQ(std::size(kKeys), 144u);
 }
 
 TEST(MessageCatalogue, TextsAreExactInBothLanguages) {
