@@ -62,8 +62,8 @@ struct Arrival {
                                     &Arrival::onRead, this);
   }
 
-  static void onRead(GObject* source, GAsyncResult* result, gpointer data) noexcept {
-    auto* arrival = static_cast<Arrival*>(data);
+  static void onRead(GObject* source, GAsyncResult* result, gpointer self) noexcept {
+    auto* arrival = static_cast<Arrival*>(self);
     GError* failure = nullptr;
     const GBytesOwner chunk(
         g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &failure));
