@@ -45,8 +45,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 web_pid=""
-for _ in $(seq 300); do
-  web_pid=$(pgrep -s "$session_pid" -f WebKitWebProcess | head -n1 || true)
+for _ in $(seq 300); do  # by its name, cut to 15 characters; bwrap's arguments name it too
+  web_pid=$(pgrep -s "$session_pid" -x WebKitWebProces | head -n1 || true)
   [ -n "$web_pid" ] && break
   sleep 0.1
 done
