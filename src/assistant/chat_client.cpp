@@ -12,6 +12,7 @@ struct Attempt {
   std::size_t next = 0;
   Json body;
   std::string apiKey;
+  std::chrono::seconds deadline;
   Lifetime::Token client;
   std::function<void(ChatResult)> done;
 };
@@ -21,7 +22,7 @@ Error providerError(std::string message) { return {ErrorOrigin::provider, std::m
 void send(std::shared_ptr<Attempt> attempt) {
   std::string endpoint = attempt->endpoints[attempt->next];
   postChatRequest(attempt->http, std::move(endpoint), attempt->body, attempt->apiKey,
-                  attempt->client.guard([attempt](TransportResult result) {
+                  attempt->deadline, attempt->client.guard([attempt](TransportResult result) {
                     if (result.ok) {
                       std::string reply = extractReplyText(result.data);
                       attempt->done(reply.empty()
@@ -74,11 +75,13 @@ std::string extractErrorMessage(const Json& data) {
 }
 
 void postChatRequest(HttpClient& http, std::string endpoint, const Json& body,
-                     std::string_view apiKey, std::function<void(TransportResult)> done) {
+                     std::string_view apiKey, std::chrono::seconds deadline,
+                     std::function<void(TransportResult)> done) {
   HttpRequest request{.url = std::move(endpoint),
                       .headers = {{"Content-Type", "application/json"},
                                   {"Authorization", "Bearer " + std::string(apiKey)}},
-                      .body = dumpCompact(body)};
+                      .body = dumpCompact(body),
+                      .deadline = deadline};
   http.post(std::move(request), [done = std::move(done)](HttpResult response) {
     TransportResult result;
     if (!response) {
@@ -104,6 +107,7 @@ void ChatClient::requestChatCompletion(std::string_view provider, std::string ap
                                          .next = 0,
                                          .body = chatRequestBody(row, messages, jsonWanted),
                                          .apiKey = std::move(apiKey),
+                                         .deadline = deadlineOf(row, endpoints_),
                                          .client = lifetime_.token(),
                                          .done = std::move(done)}));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,9 +47,11 @@ std::string extractReplyText(const Json& data);
 // The provider's error.message, or "Request failed".
 std::string extractErrorMessage(const Json& data);
 
-// POSTs the body as compact JSON with the key as a bearer token; `done` runs on the UI thread.
+// POSTs the body as compact JSON with the key as a bearer token; `done` runs on the UI thread,
+// with a transport failure at the latest when the deadline has passed.
 void postChatRequest(HttpClient& http, std::string endpoint, const Json& body,
-                     std::string_view apiKey, std::function<void(TransportResult)> done);
+                     std::string_view apiKey, std::chrono::seconds deadline,
+                     std::function<void(TransportResult)> done);
 
 // Sends chat completions. Results that arrive after the client is gone are dropped, so a
 // callback may capture its owner.
@@ -58,7 +61,7 @@ class ChatClient {
       : http_(http), endpoints_(std::move(endpoints)) {}
 
   // Tries the provider's endpoints in order, moving on only after a 404 from one that has a
-  // successor.
+  // successor. Each request has the provider's deadline.
   void requestChatCompletion(std::string_view provider, std::string apiKey,
                              const std::vector<ChatMessage>& messages, bool jsonWanted,
                              std::function<void(ChatResult)> done);

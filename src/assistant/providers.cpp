@@ -11,9 +11,12 @@ constexpr std::array<std::string_view, 1> kOpenAiPaths{"/v1/chat/completions"};
 constexpr std::array<std::string_view, 2> kDeepSeekPaths{"/chat/completions",
                                                          "/v1/chat/completions"};
 
+// A hosted service that has not finished a reply in this time is not going to.
+constexpr std::chrono::seconds kHostedDeadline = std::chrono::minutes(2);
+
 constexpr std::array kProviders{
-    Provider{"openai", "providerOpenAI", "gpt-4o-mini", kOpenAiPaths},
-    Provider{"deepseek", "providerDeepSeek", "deepseek-chat", kDeepSeekPaths},
+    Provider{"openai", "providerOpenAI", "gpt-4o-mini", kOpenAiPaths, kHostedDeadline},
+    Provider{"deepseek", "providerDeepSeek", "deepseek-chat", kDeepSeekPaths, kHostedDeadline},
 };
 
 }  // namespace
@@ -40,6 +43,10 @@ std::vector<std::string> endpointsOf(const Provider& provider, const ProviderEnd
   for (std::string_view path : provider.paths)
     addresses.push_back(std::string(base) + std::string(path));
   return addresses;
+}
+
+std::chrono::seconds deadlineOf(const Provider& provider, const ProviderEndpoints& endpoints) {
+  return endpoints.deadline.value_or(provider.deadline);
 }
 
 }  // namespace tessellon

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@ struct Provider {
   std::string_view labelKey;  // catalogue key of its label
   std::string_view model;
   std::span<const std::string_view> paths;  // tried in this order, each after a 404 of the last
+  std::chrono::seconds deadline;  // the longest one request may take, its whole reply included
 };
 
 // Where each provider's API lives. The real hosts unless the program's builder points a provider
@@ -20,6 +23,8 @@ struct Provider {
 struct ProviderEndpoints {
   std::string openAi = "https://api.openai.com";
   std::string deepSeek = "https://api.deepseek.com";
+  // Replaces every provider's own deadline: tests shorten it.
+  std::optional<std::chrono::seconds> deadline{};
 };
 
 std::span<const Provider> providers();
@@ -36,5 +41,8 @@ std::string providerLabel(std::string_view language, std::string_view id);
 
 // The provider's endpoint addresses in the order they are tried.
 std::vector<std::string> endpointsOf(const Provider& provider, const ProviderEndpoints& endpoints);
+
+// The deadline of each request to the provider.
+std::chrono::seconds deadlineOf(const Provider& provider, const ProviderEndpoints& endpoints);
 
 }  // namespace tessellon

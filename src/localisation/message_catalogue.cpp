@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // Sorted by key, so a lookup is a binary search.
-constexpr std::array<CatalogueEntry, 144> kCatalogue{{
+constexpr std::array<CatalogueEntry, 145> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -151,6 +151,7 @@ constexpr std::array<CatalogueEntry, 144> kCatalogue{{
     {"sortPriorityLow", "Priority (Low to High)", "优先级（低到高）"},
     {"sortTitle", "Title A-Z", "标题 A-Z"},
     {"sortUpdated", "Recently Updated", "最近更新"},
+    {"startFailed", "{product} could not start.", "{product} 无法启动。"},
     {"status", "Status", "状态"},
     {"storageOpenFailed",
      "The workspace at {location} could not be opened. It is left as it is, and changes made "

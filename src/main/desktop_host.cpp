@@ -16,6 +16,7 @@
 #include "main/window_background.hpp"
 #include "main/window_icon.hpp"
 #include "assistant/providers.hpp"
+#include "localisation/message_catalogue.hpp"
 #include "platform/app_identity.hpp"
 #include "platform/curl_http_client.hpp"
 #include "platform/data_folder_lock.hpp"
@@ -82,6 +83,25 @@ struct Launch {
 void reportFatal(const std::string& cause) {
   std::fprintf(stderr, "%s: an error occurred while running the application: %s\n", kProductName,
                cause.c_str());
+}
+
+// Started from a menu, nobody reads standard error: the reason is shown in a window as well, and
+// the application runs until that window is closed. The workspace's language is in the store,
+// which is out of reach here, so the heading is in both languages.
+void showStartFailure(GApplication* application, const std::string& reason) {
+  const MessageParams product{{"product", kProductName}};
+  const std::string heading = lookupMessage("en", "startFailed", product) + "\n" +
+                              lookupMessage("zh", "startFailed", product);
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_CLOSE, "%s", heading.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), kProductName);
+  gtk_window_set_application(GTK_WINDOW(dialog), GTK_APPLICATION(application));
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* closed, int, gpointer) noexcept {
+                     gtk_window_destroy(GTK_WINDOW(closed));
+                   }),
+                   nullptr);
+  gtk_window_present(GTK_WINDOW(dialog));
 }
 
 // GTK and WebKit call back into this file and cannot unwind: a failure that reaches one of those
@@ -219,13 +239,15 @@ void onWindowDestroyed(GtkWidget* /*window*/, gpointer data) noexcept {
 }
 
 // Only the first instance starts up; a later launch is passed to it as another activation.
-void onStartup(GApplication* /*application*/, gpointer data) noexcept {
+void onStartup(GApplication* application, gpointer data) noexcept {
   auto* launch = static_cast<Launch*>(data);
   auto lock = DataFolderLock::acquire(SqliteKeyValueStore::defaultFile().parent_path());
   if (!lock) {
     std::fprintf(stderr, "%s: %s\n", kProductName, lock.error().message.c_str());
     launch->exitStatus = 1;
-    return;  // no window is made, so the application ends at once
+    // The main window is never made: the application ends once the message is closed.
+    showStartFailure(application, lock.error().message);
+    return;
   }
   try {
     launch->host = std::make_unique<Host>(std::move(*lock),
@@ -233,6 +255,7 @@ void onStartup(GApplication* /*application*/, gpointer data) noexcept {
   } catch (const std::exception& failure) {
     reportFatal(failure.what());
     launch->exitStatus = 1;
+    showStartFailure(application, failure.what());
   }
 }
 

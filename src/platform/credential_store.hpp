@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ class CredentialStore {
   virtual Result<void> write(std::string_view provider, std::string_view secret) = 0;
   // Removing an absent entry succeeds.
   virtual Result<void> remove(std::string_view provider) = 0;
+  // `reachable` runs on the calling thread's main context each time the store may have become
+  // reachable, for instance because its service started, also at once when it already is. A store
+  // that is always reachable never calls it. A later call replaces the earlier watcher.
+  virtual void whenReachable(std::function<void()> reachable) { static_cast<void>(reachable); }
 };
 
 }  // namespace tessellon

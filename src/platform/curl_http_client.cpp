@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +46,11 @@ int abortWhenClosing(void* closing, curl_off_t, curl_off_t, curl_off_t, curl_off
   return static_cast<const std::atomic<bool>*>(closing)->load() ? 1 : 0;
 }
 
-std::string timeoutText(CURL* easy, const CurlHttpClient::Limits& limits) {
+std::string timeoutText(CURL* easy, const CurlHttpClient::Limits& limits,
+                        std::chrono::seconds deadline, std::chrono::steady_clock::duration taken) {
+  if (deadline.count() > 0 && taken >= deadline) {
+    return "No complete response within " + std::to_string(deadline.count()) + " seconds";
+  }
   // Zero until the connection, the secure channel included, was ready to send.
   curl_off_t ready = 0;
   curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &ready);
@@ -58,8 +63,9 @@ std::string timeoutText(CURL* easy, const CurlHttpClient::Limits& limits) {
 // The failure text names the host at most: the request's headers (and so the key) never reach
 // it.
 std::string failureText(CURL* easy, CURLcode code, const char* errorBuffer,
-                        const CurlHttpClient::Limits& limits) {
-  if (code == CURLE_OPERATION_TIMEDOUT) return timeoutText(easy, limits);
+                        const CurlHttpClient::Limits& limits, std::chrono::seconds deadline,
+                        std::chrono::steady_clock::duration taken) {
+  if (code == CURLE_OPERATION_TIMEDOUT) return timeoutText(easy, limits, deadline, taken);
   if (code == CURLE_WRITE_ERROR) return "Response too large";
   if (errorBuffer[0] != '\0') return errorBuffer;
   return curl_easy_strerror(code);
@@ -89,6 +95,8 @@ HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& lim
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connect.count()));
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall.count()));
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(std::chrono::milliseconds(request.deadline).count()));
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
@@ -96,9 +104,14 @@ HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& lim
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortWhenClosing);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &closing);
 
+  // Taken from before curl starts its own clock, so a request curl ended at its deadline is
+  // never taken for one that stalled earlier.
+  const auto started = std::chrono::steady_clock::now();
   const CURLcode code = curl_easy_perform(handle);
   if (code != CURLE_OK) {
-    return Error{ErrorOrigin::network, failureText(handle, code, errorBuffer, limits)};
+    return Error{ErrorOrigin::network,
+                 failureText(handle, code, errorBuffer, limits, request.deadline,
+                             std::chrono::steady_clock::now() - started)};
   }
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);

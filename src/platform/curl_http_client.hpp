@@ -12,8 +12,8 @@
 namespace tessellon {
 
 // libcurl, one worker thread per request. TLS is verified and proxies come from the usual
-// environment variables. A request fails when it cannot connect within `connect` or when no byte
-// has moved for `stall`.
+// environment variables. A request fails when it cannot connect within `connect`, when no byte
+// has moved for `stall`, or when it has not ended by its own deadline.
 class CurlHttpClient final : public HttpClient {
  public:
   struct Limits {

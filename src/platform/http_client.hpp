@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,6 +14,9 @@ struct HttpRequest {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;  // name, value
   std::string body;
+  // The whole exchange, the response's last byte included, must end within this; zero sets no
+  // limit. A server that trickles bytes would otherwise keep a request alive for good.
+  std::chrono::seconds deadline{0};
 };
 
 struct HttpResponse {

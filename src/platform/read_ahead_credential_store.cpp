@@ -44,4 +44,8 @@ Result<void> ReadAheadCredentialStore::remove(std::string_view provider) {
   return store_.remove(provider);
 }
 
+void ReadAheadCredentialStore::whenReachable(std::function<void()> reachable) {
+  store_.whenReachable(std::move(reachable));
+}
+
 }  // namespace tessellon

@@ -24,6 +24,7 @@ class ReadAheadCredentialStore final : public CredentialStore {
   Result<std::optional<std::string>> read(std::string_view provider) override;
   Result<void> write(std::string_view provider, std::string_view secret) override;
   Result<void> remove(std::string_view provider) override;
+  void whenReachable(std::function<void()> reachable) override;
 
  private:
   // Once the worker is joined, `readAhead_` belongs to the calling thread alone.

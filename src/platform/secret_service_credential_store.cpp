@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/app_identity.hpp"
 #include "platform/glib_handles.hpp"
@@ -13,6 +14,9 @@ namespace tessellon {
 namespace {
 
 constexpr const char* kAttribute = "provider";
+constexpr const char* kServiceName = "org.freedesktop.secrets";
+
+using Watcher = std::function<void()>;
 
 // A secret as libsecret hands it out; freeing it wipes the copy libsecret made.
 using SecretText = Owner<gchar, secret_password_free>;
@@ -63,6 +67,24 @@ bool succeeded(GError* error) {
 }
 
 }  // namespace
+
+SecretServiceCredentialStore::~SecretServiceCredentialStore() { stopWatching(); }
+
+void SecretServiceCredentialStore::whenReachable(std::function<void()> reachable) {
+  stopWatching();
+  // Without auto-start: watching must not be what starts a keyring.
+  watch_ = g_bus_watch_name(
+      G_BUS_TYPE_SESSION, kServiceName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, gpointer watcher) noexcept {
+        (*static_cast<Watcher*>(watcher))();
+      },
+      nullptr, new Watcher(std::move(reachable)),
+      [](gpointer watcher) noexcept { delete static_cast<Watcher*>(watcher); });
+}
+
+void SecretServiceCredentialStore::stopWatching() {
+  if (watch_ != 0) g_bus_unwatch_name(std::exchange(watch_, 0));
+}
 
 Result<std::optional<std::string>> SecretServiceCredentialStore::read(std::string_view provider) {
   const std::string attribute(provider);

@@ -129,8 +129,8 @@ Result<void> SettingsStorage::save(const Settings& settings) {
     if (result && !step) result = std::move(step);
   };
   for (const auto& [id, key] : kApiKeyFields) {
+    if (!keyPending(settings, key)) continue;
     const std::string& wanted = settings.aiKeys.*key;
-    if (wanted == lastKeys_.*key && !plainCopies_.holds(key)) continue;
     auto written = wanted.empty() ? credentials_.remove(id) : credentials_.write(id, wanted);
     if (!written) {
       keep(std::move(written));
@@ -143,6 +143,17 @@ Result<void> SettingsStorage::save(const Settings& settings) {
   keep(writeEntry(settings));
   if (!plainCopies_.any()) keep(removeLegacyEntry());
   return result;
+}
+
+bool SettingsStorage::keysPending(const Settings& settings) const {
+  for (const auto& field : kApiKeyFields) {
+    if (keyPending(settings, field.key)) return true;
+  }
+  return false;
+}
+
+bool SettingsStorage::keyPending(const Settings& settings, KeyField key) const {
+  return settings.aiKeys.*key != lastKeys_.*key || plainCopies_.holds(key);
 }
 
 Result<void> SettingsStorage::writeEntry(const Settings& settings) {

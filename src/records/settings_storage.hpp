@@ -48,9 +48,14 @@ class SettingsStorage {
   LoadedSettings load();
   // Every write is attempted; the error is the first that failed.
   Result<void> save(const Settings& settings);
+  // Whether saving `settings` would still have a key to put in the credential store: one that
+  // an earlier save could not write there, or a plain copy of an earlier version.
+  bool keysPending(const Settings& settings) const;
 
  private:
   using KeyField = std::string ApiKeys::*;
+
+  bool keyPending(const Settings& settings, KeyField key) const;
 
   // Plain keys of earlier versions that the credential store could not take yet: they stay in
   // the settings entry's `aiKeys` or in the legacy key entry until it does.

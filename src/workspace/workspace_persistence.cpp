@@ -59,7 +59,9 @@ WorkspacePersistence::WorkspacePersistence(OutsidePorts ports, std::function<voi
     : ports_(ports),
       saveFailed_(std::move(saveFailed)),
       workspaceStorage_(ports.store, ports.clock, ports.random),
-      settingsStorage_(ports.store, ports.credentials, ports.clock) {}
+      settingsStorage_(ports.store, ports.credentials, ports.clock) {
+  ports.credentials.whenReachable(lifetime_.guard([this] { storePendingKeys(); }));
+}
 
 WorkspacePersistence::~WorkspacePersistence() {
   std::optional<WorkspaceEntryParts> parts;
@@ -128,9 +130,15 @@ std::shared_ptr<KeyValueStore> WorkspacePersistence::writerConnection() {
 }
 
 Result<void> WorkspacePersistence::saveSettings(const Settings& settings) {
+  settings_ = &settings;
   Result<void> saved = settingsStorage_.save(settings);
   if (!saved) saveFailed_();
   return saved;
+}
+
+void WorkspacePersistence::storePendingKeys() {
+  if (settings_ != nullptr && settingsStorage_.keysPending(*settings_))
+    (void)saveSettings(*settings_);
 }
 
 std::string WorkspacePersistence::failureMessage(std::string_view language) const {

@@ -2,10 +2,13 @@
 # One writer per workspace, under Xvfb with a private HOME. A second desktop launch on the same
 # session bus brings the first window forward and exits 0; tessellon-web on the desktop's data
 # folder, and a desktop launch on another bus while tessellon-web holds the folder, each refuse
-# with one line and exit 1, leaving the store's files byte for byte as they were.
+# with one line and exit 1, leaving the store's files byte for byte as they were. The refused
+# desktop also shows the reason in a message window, and exits once that is closed. With a third
+# argument, a picture of that window is saved in that folder.
 set -euo pipefail
 desktop=$(realpath "$1")
 web=$(realpath "$2")
+shots=${3:-}
 here=$(dirname "$(realpath "$0")")
 source "$here/private_display.sh"
 
@@ -55,11 +58,28 @@ groups+=("$web_pid")
 for _ in $(seq 100); do [ -s "$work/web.out" ] && break; sleep 0.1; done
 [ -s "$work/web.out" ] || fail "tessellon-web did not start on the freed folder"
 before=$(folder_digest)
-status=0
-timeout 60 "${isolated[@]}" dbus-run-session -- "$desktop" 2>"$work/refused.stderr" || status=$?
-[ "$status" -eq 1 ] || fail "desktop beside tessellon-web: exit status $status, want 1"
+setsid "${isolated[@]}" dbus-run-session -- "$desktop" 2>"$work/refused.stderr" &
+refused=$!
+groups+=("$refused")
+timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' >/dev/null ||
+  fail "the refused desktop showed no message"
+[ "$(program_windows | wc -l)" -eq 1 ] || fail "the refused desktop opened more than its message"
+message=$(program_windows)
+xprop -id "$message" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
+  fail "the refused desktop's window is not a message: $(xprop -id "$message" _NET_WM_WINDOW_TYPE)"
+sleep 1  # drawn by now
+shot=${shots:-$work}/refused-desktop-message.png
+[ -z "$shots" ] || mkdir -p "$shots"
+width=$(python3 "$here/window_shot.py" "$message" "$shot" | python3 -c 'import json, sys; print(json.load(sys.stdin)["width"])')
+[ "$width" -lt 1280 ] || fail "the message is as wide as the main window ($width pixels)"
 grep -q "$in_use" "$work/refused.stderr" || fail "the desktop did not say the workspace is in use"
-[ -z "$(program_windows)" ] || fail "the refused desktop opened a window"
+kill -0 "$refused" 2>/dev/null || fail "the refused desktop ended while its message was shown"
+
+python3 "$here/close_window.py" "$message"
+timeout 30 tail --pid="$refused" -f /dev/null || fail "the refused desktop did not end once its message closed"
+status=0
+wait "$refused" || status=$?
+[ "$status" -eq 1 ] || fail "desktop beside tessellon-web: exit status $status, want 1"
 [ "$(folder_digest)" = "$before" ] || fail "the store changed when the desktop was refused"
 
-echo "single writer: second launch exit 0 with one window; tessellon-web and desktop refused with exit 1, store unchanged"
+echo "single writer: second launch exit 0 with one window; tessellon-web and desktop refused with exit 1, store unchanged; the desktop showed why"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -8,7 +9,7 @@
 namespace tessellon::testing {
 
 // Secrets in memory; `failWrites` makes writes and removals fail, `unreachable` also hides
-// every secret.
+// every secret. `becomeReachable` clears both and tells the watcher, as a starting service would.
 class FakeCredentialStore final : public CredentialStore {
  public:
   Result<std::optional<std::string>> read(std::string_view provider) override {
@@ -33,6 +34,14 @@ class FakeCredentialStore final : public CredentialStore {
     return {};
   }
 
+  void whenReachable(std::function<void()> reachable) override { watcher = std::move(reachable); }
+
+  void becomeReachable() {
+    unreachable = false;
+    failWrites = false;
+    if (watcher) watcher();
+  }
+
   inline static const Error kUnreachable{ErrorOrigin::keyring, "unreachable"};
   inline static const Error kWriteFailed{ErrorOrigin::keyring, "write failed"};
 
@@ -41,6 +50,7 @@ class FakeCredentialStore final : public CredentialStore {
   int removals = 0;
   bool failWrites = false;
   bool unreachable = false;
+  std::function<void()> watcher;
 };
 
 }  // namespace tessellon::testing

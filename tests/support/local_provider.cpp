@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 namespace tessellon::testing {
@@ -15,9 +16,21 @@ LocalProvider::LocalProvider() {
     received_.push_back({request.path, request.body, request.get_header_value("Content-Type"),
                          request.get_header_value("Authorization")});
     const auto scripted = replies_.find(request.path);
-    const Reply reply = scripted != replies_.end() ? scripted->second : Reply{418, "", false};
+    const Reply reply = scripted != replies_.end() ? scripted->second : Reply{.status = 418};
     if (reply.stall) released_.wait(lock, [this] { return closing_; });
     response.status = reply.status;
+    if (reply.trickle) {
+      // Runs after this handler, with the lock released.
+      response.set_chunked_content_provider("application/json", [this](std::size_t,
+                                                                       httplib::DataSink& sink) {
+        std::unique_lock wait(mutex_);
+        if (released_.wait_for(wait, std::chrono::milliseconds(100), [this] { return closing_; }))
+          return false;
+        wait.unlock();
+        return sink.write(" ", 1);
+      });
+      return;
+    }
     response.set_content(reply.body, "application/json");
   });
   port_ = server_.bind_to_any_port("127.0.0.1");

@@ -18,7 +18,8 @@ class LocalProvider {
   struct Reply {
     int status = 200;
     std::string body;
-    bool stall = false;  // send nothing until the provider is destroyed
+    bool stall = false;    // send nothing until the provider is destroyed
+    bool trickle = false;  // instead of the body, a space every 100 ms, never ending
   };
   struct Received {
     std::string path;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
+#include "platform/curl_http_client.hpp"
+#include "platform/glib_scheduler.hpp"
 #include "support/local_provider.hpp"
+#include "support/main_loop.hpp"
 #include "support/scripted_http_client.hpp"
 
 namespace tessellon {
@@ -107,6 +111,29 @@ TEST_F(AiProtocolTest, AReplyArrivingAfterTheProtocolIsGoneChangesNothing) {
   http.answer(HttpResponse{.status = 200, .body = chatReply("late")});
   EXPECT_FALSE(applied);
   EXPECT_TRUE(reporter.events.empty());
+}
+
+// Bytes that keep coming, too few to ever finish: only the request's deadline ends the wait.
+TEST(AiProtocolDeadlineTest, AReplyThatTricklesEndsAtTheDeadlineAndClearsBusy) {
+  using namespace std::chrono_literals;
+  testing::MainContextOwner context;
+  GlibScheduler scheduler;
+  testing::LocalProvider server;
+  server.on("/chat/completions", {.status = 200, .trickle = true});
+  // The stall limit is shorter than the deadline: the trickle alone must not end the request.
+  CurlHttpClient http(scheduler, {.connect = 5s, .stall = 1s});
+  RecordingReporter reporter;
+  AiProtocol protocol(http, {server.baseUrl(), server.baseUrl(), 3s}, reporter);
+  const auto started = std::chrono::steady_clock::now();
+  protocol.run(kDailyPlanOperation, {.language = "en", .provider = "deepseek", .storedKey = "k"},
+               {{"system", "s"}, {"user", "u"}}, [](const std::string&) { return Result<void>(); });
+  ASSERT_TRUE(testing::runMainLoopUntil([&] { return reporter.events.back() == "busy:0"; }, 20s));
+  const auto taken = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(taken, 3s);
+  EXPECT_LT(taken, 8s);
+  EXPECT_EQ(reporter.events,
+            (std::vector<std::string>{"busy:1", "AI is generating your daily plan...",
+                                      "No complete response within 3 seconds", "busy:0"}));
 }
 
 TEST(LanguageInstructionTest, NamesTheReplyLanguage) {

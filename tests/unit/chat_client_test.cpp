@@ -11,6 +11,7 @@
 #include "support/local_provider.hpp"
 #include "support/main_loop.hpp"
 #include "support/result_printer.hpp"
+#include "support/scripted_http_client.hpp"
 
 namespace tessellon {
 namespace {
@@ -189,6 +190,18 @@ TEST_F(ChatClientTest, ResultsArrivingAfterTheClientIsGoneAreDropped) {
   testing::runMainLoopUntil([] { return false; }, 500ms);
   EXPECT_EQ(server.received().size(), 1u);
   EXPECT_FALSE(called);
+}
+
+TEST(ChatClientDeadlineTest, EachRequestCarriesItsProvidersDeadlineUnlessTheBuilderSetsOne) {
+  testing::ScriptedHttpClient http;
+  for (const Provider& provider : providers()) {
+    ChatClient(http, {}).requestChatCompletion(provider.id, "k", {}, false, [](ChatResult) {});
+    EXPECT_EQ(http.nextRequest().deadline, 120s) << provider.id;
+    http.answer(Error{ErrorOrigin::network, ""});
+  }
+  ChatClient(http, {.deadline = 7s})
+      .requestChatCompletion("openai", "k", {}, false, [](ChatResult) {});
+  EXPECT_EQ(http.nextRequest().deadline, 7s);
 }
 
 TEST(CurlHttpClientTest, ShuttingDownAbortsARequestThatIsStillWaiting) {

@@ -40,7 +40,7 @@ constexpr std::string_view kKeys[] = {
     "aiIncomplete", "noteSummaryIncomplete", "confirmImportOverwrite", "importInvalid",
     "importFailed", "importSuccess", "importTooLarge", "exportSuccess", "storageWriteFailed",
     "exportFailed", "storageOpenFailed", "exportFolderMissing", "exportDiskFull",
-    "exportNotPermitted"
+    "exportNotPermitted", "startFailed"
 };
 // clang-format on
 
@@ -51,7 +51,7 @@ TEST(MessageCatalogue, BothLanguagesHoldExactlyTheKnownKeys) {
       EXPECT_TRUE(catalogueHasKey(language, key)) << language << " " << key;
     }
   }
-  EXPECT_EQ(std::size(kKeys), 144u);
+  EXPECT_EQ(std::size(kKeys), 145u);
 }
 
 TEST(MessageCatalogue, TextsAreExactInBothLanguages) {

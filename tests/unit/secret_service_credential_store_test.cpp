@@ -5,10 +5,21 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
+#include "assistant/providers.hpp"
+#include "platform/glib_scheduler.hpp"
+#include "platform/icu_locale_services.hpp"
 #include "platform/read_ahead_credential_store.hpp"
+#include "support/fixed_clock.hpp"
+#include "support/main_loop.hpp"
+#include "support/memory_downloads.hpp"
+#include "support/memory_key_value_store.hpp"
+#include "support/private_session_bus.hpp"
 #include "support/result_printer.hpp"
+#include "support/scripted_http_client.hpp"
+#include "workspace/workspace_persistence.hpp"
 
 namespace tessellon {
 namespace {
@@ -100,6 +111,58 @@ TEST_F(SecretServiceCredentialStoreTest, ServesTheInterfaceThreadAfterAWorkerRea
   EXPECT_EQ(readAhead.read(other), "sk-other");
   EXPECT_TRUE(readAhead.remove(provider));
   EXPECT_EQ(readAhead.read(provider), std::nullopt);
+}
+
+// A key saved while no keyring runs, then a keyring starting on the session bus: the key is
+// stored without another save, and a fresh connection, as after a restart, finds it. Returns a
+// process exit status and says on standard error what went wrong.
+int keyStoredOnceTheKeyringStarts() {
+  testing::PrivateSessionBus bus;
+  if (bus.address().empty()) return std::fputs("no private bus\n", stderr), 1;
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  unsetenv("DISPLAY");
+
+  testing::MainContextOwner context;
+  testing::MemoryKeyValueStore store;
+  testing::FixedClock clock{1'765'627'629'000};
+  testing::FixedRandom random;
+  GlibScheduler scheduler;
+  IcuLocaleServices locale;
+  testing::ScriptedHttpClient http;
+  testing::MemoryDownloads downloads;
+  const ProviderEndpoints endpoints;
+  {
+    SecretServiceCredentialStore keyring(10s);
+    ReadAheadCredentialStore credentials(keyring, {"openai", "deepseek"});
+    Settings settings;
+    settings.aiKeys.openai = "sk-waited";
+    int failures = 0;
+    WorkspacePersistence persistence(
+        {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints},
+        [&failures] { ++failures; });
+    persistence.load();
+    if (persistence.saveSettings(settings)) return std::fputs("saved without keyring\n", stderr), 1;
+    const int writesBefore = store.writes;
+
+    if (!bus.startKeyring()) return std::fputs("no keyring started\n", stderr), 1;
+    // Storing the key writes the settings entry too.
+    if (!testing::runMainLoopUntil([&] { return store.writes > writesBefore; }, 20s)) {
+      return std::fputs("nothing was saved once the keyring ran\n", stderr), 1;
+    }
+    if (failures != 1) return std::fputs("the retry failed\n", stderr), 1;
+  }
+  secret_service_disconnect();
+  SecretServiceCredentialStore restarted(10s);
+  const Settings loaded = SettingsStorage(store, restarted).load().settings;
+  if (loaded.aiKeys.openai != "sk-waited") return std::fputs("the key is gone\n", stderr), 1;
+  return 0;
+}
+
+// In a fresh process with a bus of its own, because the session bus connection is made once.
+TEST(SecretServiceCredentialStoreDeathTest, AKeySavedWithoutAKeyringIsStoredWhenOneStarts) {
+  if (!testing::PrivateSessionBus::available()) GTEST_SKIP() << "no dbus-daemon or keyring";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(keyStoredOnceTheKeyringStarts()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

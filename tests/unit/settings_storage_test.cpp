@@ -178,10 +178,12 @@ TEST_F(SettingsStorageTest, PlainKeysStayWhileTheCredentialStoreRefusesThem) {
   EXPECT_EQ(entry(kSettingsEntry),
             R"({"language":"zh","aiProvider":"openai","aiKeys":{"openai":"","deepseek":"sk-d"}})");
   EXPECT_EQ(entry(kLegacyKeyEntry), "sk-legacy");
+  EXPECT_TRUE(storage.keysPending(changed));
 
   // Once it accepts them, the plain copies go.
   credentials.failWrites = false;
   ASSERT_TRUE(storage.save(changed));
+  EXPECT_FALSE(storage.keysPending(changed));
   EXPECT_EQ(credentials.secrets["openai"], "sk-legacy");
   EXPECT_EQ(credentials.secrets["deepseek"], "sk-d");
   EXPECT_EQ(entry(kSettingsEntry), kDefaultEntry);
@@ -196,12 +198,14 @@ TEST_F(SettingsStorageTest, UnreachableStoresGiveDefaultsAndFailedSaves) {
   Settings settings;
   settings.aiKeys.openai = "sk-new";
   EXPECT_FALSE(storage.save(settings));
+  EXPECT_TRUE(storage.keysPending(settings));
 
   store.unreachable = false;
   credentials.unreachable = false;
   settings.language = "en";
   ASSERT_TRUE(storage.save(settings)) << "a later save retries the key";
   EXPECT_EQ(credentials.secrets["openai"], "sk-new");
+  EXPECT_FALSE(storage.keysPending(settings));
 }
 
 }  // namespace

@@ -146,6 +146,25 @@ TEST_F(WorkspacePersistenceTest, AFailedWriteIsReportedAndTheNextChangeWritesAga
   EXPECT_EQ(stored(), data);
 }
 
+TEST_F(WorkspacePersistenceTest, AKeyTheKeyringRefusedIsStoredWhenTheKeyringComesBack) {
+  credentials.unreachable = true;
+  auto persistence = open();
+  Settings settings;
+  settings.aiKeys.deepseek = "sk-kept";
+  EXPECT_FALSE(persistence->saveSettings(settings));
+  EXPECT_EQ(failures, 1);
+
+  credentials.becomeReachable();
+  EXPECT_EQ(credentials.secrets["deepseek"], "sk-kept");
+  EXPECT_EQ(failures, 1);
+  const int writesWhenStored = credentials.writes;
+  credentials.becomeReachable();
+  EXPECT_EQ(credentials.writes, writesWhenStored) << "nothing was pending any more";
+
+  persistence.reset();
+  EXPECT_EQ(SettingsStorage(store, credentials).load().settings.aiKeys.deepseek, "sk-kept");
+}
+
 TEST_F(WorkspacePersistenceTest, GoingAwayWritesWhatIsPendingAndWithdrawsWhatNeverBegan) {
   {
     auto persistence = open();
