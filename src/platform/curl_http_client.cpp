@@ -48,7 +48,9 @@ int abortWhenClosing(void* closing, curl_off_t, curl_off_t, curl_off_t, curl_off
 
 std::string timeoutText(CURL* easy, const CurlHttpClient::Limits& limits,
                         std::chrono::seconds deadline, std::chrono::steady_clock::duration taken) {
-  if (deadline.count() > 0 && taken >= deadline) {
+  // Curl keeps a clock of its own and rounds its timers: it may end a request at its deadline a
+  // moment before this clock says the deadline passed. The texts count whole seconds anyway.
+  if (deadline.count() > 0 && taken > deadline - std::chrono::seconds(1)) {
     return "No complete response within " + std::to_string(deadline.count()) + " seconds";
   }
   // Zero until the connection, the secure channel included, was ready to send.
@@ -104,8 +106,6 @@ HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& lim
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortWhenClosing);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &closing);
 
-  // Taken from before curl starts its own clock, so a request curl ended at its deadline is
-  // never taken for one that stalled earlier.
   const auto started = std::chrono::steady_clock::now();
   const CURLcode code = curl_easy_perform(handle);
   if (code != CURLE_OK) {

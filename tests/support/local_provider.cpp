@@ -20,15 +20,17 @@ LocalProvider::LocalProvider() {
     if (reply.stall) released_.wait(lock, [this] { return closing_; });
     response.status = reply.status;
     if (reply.trickle) {
-      // Runs after this handler, with the lock released.
-      response.set_chunked_content_provider("application/json", [this](std::size_t,
-                                                                       httplib::DataSink& sink) {
-        std::unique_lock wait(mutex_);
-        if (released_.wait_for(wait, std::chrono::milliseconds(100), [this] { return closing_; }))
-          return false;
-        wait.unlock();
-        return sink.write(" ", 1);
-      });
+      // Runs after this handler, with the lock released. Of a type the server does not compress,
+      // which would hold the spaces back.
+      response.set_chunked_content_provider(
+          "application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
+            std::unique_lock wait(mutex_);
+            if (released_.wait_for(wait, std::chrono::milliseconds(100),
+                                   [this] { return closing_; }))
+              return false;
+            wait.unlock();
+            return sink.write(" ", 1);
+          });
       return;
     }
     response.set_content(reply.body, "application/json");

@@ -17,13 +17,13 @@ class LocalProvider {
  public:
   struct Reply {
     int status = 200;
-    std::string body;
+    std::string body{};
     bool stall = false;    // send nothing until the provider is destroyed
     bool trickle = false;  // instead of the body, a space every 100 ms, never ending
   };
   struct Received {
     std::string path;
-    std::string body;
+    std::string body{};
     std::string contentType;
     std::string authorization;
   };

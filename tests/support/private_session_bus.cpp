@@ -34,7 +34,12 @@ bool onPath(const char* program) {
 }
 
 // The shell's quoting of a path made by mkdtemp, which holds no single quote.
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) {
+  std::string text(1, '\'');
+  text += path.string();
+  text += '\'';
+  return text;
+}
 
 }  // namespace
 

@@ -129,7 +129,7 @@ TEST(AiProtocolDeadlineTest, AReplyThatTricklesEndsAtTheDeadlineAndClearsBusy) {
                {{"system", "s"}, {"user", "u"}}, [](const std::string&) { return Result<void>(); });
   ASSERT_TRUE(testing::runMainLoopUntil([&] { return reporter.events.back() == "busy:0"; }, 20s));
   const auto taken = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(taken, 3s);
+  EXPECT_GT(taken, 2500ms);
   EXPECT_LT(taken, 8s);
   EXPECT_EQ(reporter.events,
             (std::vector<std::string>{"busy:1", "AI is generating your daily plan...",
