@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -94,7 +95,10 @@ void showStartFailure(GApplication* application, const std::string& reason) {
                               lookupMessage("zh", "startFailed", product);
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_CLOSE, "%s", heading.c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
+  // The reasons are written to follow "Tessellon: " on standard error; here they stand alone.
+  std::string sentence = reason;
+  if (!sentence.empty()) sentence[0] = static_cast<char>(std::toupper(sentence[0]));
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", sentence.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), kProductName);
   gtk_window_set_application(GTK_WINDOW(dialog), GTK_APPLICATION(application));
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* closed, int, gpointer) noexcept {

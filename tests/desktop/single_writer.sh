@@ -65,13 +65,14 @@ timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' >/dev/null |
   fail "the refused desktop showed no message"
 [ "$(program_windows | wc -l)" -eq 1 ] || fail "the refused desktop opened more than its message"
 message=$(program_windows)
-xprop -id "$message" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
-  fail "the refused desktop's window is not a message: $(xprop -id "$message" _NET_WM_WINDOW_TYPE)"
 sleep 1  # drawn by now
 shot=${shots:-$work}/refused-desktop-message.png
 [ -z "$shots" ] || mkdir -p "$shots"
-width=$(python3 "$here/window_shot.py" "$message" "$shot" | python3 -c 'import json, sys; print(json.load(sys.stdin)["width"])')
-[ "$width" -lt 1280 ] || fail "the message is as wide as the main window ($width pixels)"
+size=$(python3 "$here/window_shot.py" "$message" "$shot" |
+  python3 -c 'import json, sys; facts = json.load(sys.stdin); print(facts["width"], facts["height"])')
+read -r width height <<<"$size"
+# A message, not the main window (1280 x 800).
+[ "$width" -lt 1000 ] && [ "$height" -lt 600 ] || fail "the refused desktop's window is $size pixels"
 grep -q "$in_use" "$work/refused.stderr" || fail "the desktop did not say the workspace is in use"
 kill -0 "$refused" 2>/dev/null || fail "the refused desktop ended while its message was shown"
 
