@@ -97,7 +97,8 @@ void showStartFailure(GApplication* application, const std::string& reason) {
                                              GTK_BUTTONS_CLOSE, "%s", heading.c_str());
   // The reasons are written to follow "Tessellon: " on standard error; here they stand alone.
   std::string sentence = reason;
-  if (!sentence.empty()) sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+  if (!sentence.empty())
+    sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", sentence.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), kProductName);
   gtk_window_set_application(GTK_WINDOW(dialog), GTK_APPLICATION(application));
