@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Imports a backup of 50,000 tasks through the real window: the Import button, the file chooser
+# and the confirmation, then reads the store. The page hands the file's bytes to the program over
+# its own app: scheme, so this is the only test of that road.
+# Usage: import.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+source "$here/private_display.sh"
+
+backup="$work/backup.json"
+python3 - "$backup" <<'PY'
+import json, sys
+tasks = [{"id": f"task_{i}", "title": f"Desk task {i}", "priority": "high", "status": "done",
+          "description": "步骤 " + "x" * 120} for i in range(50000)]
+with open(sys.argv[1], "w", encoding="utf-8") as out:
+    json.dump({"tasks": tasks, "language": "en"}, out, ensure_ascii=False, indent=2)
+PY
+
+setsid "${isolated[@]}" dbus-run-session -- "$program" 2>"$work/app.stderr" &
+groups+=($!)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' | head -n1) || fail "no window"
+wait_for_start_up_entries || fail "the program wrote no start-up entries"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+# The second Tab reaches Import, after Export.
+xdotool key --window "$window" Tab Tab space
+chooser=$(timeout 30 xdotool search --sync --onlyvisible --name '^Select File$' | head -n1) ||
+  fail "no file chooser"
+xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+xdotool key --window "$chooser" ctrl+l
+xdotool type --window "$chooser" --delay 10 "$backup"
+xdotool key --window "$chooser" Return
+sleep 2  # the confirmation is asked once the command has been answered
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" Return
+
+imported() { entry tallyforge_state_v2 | grep -o '"title":"Desk task' | wc -l; }
+for _ in $(seq 300); do [ "$(imported)" -eq 50000 ] && break; sleep 0.2; done
+[ "$(imported)" -eq 50000 ] || fail "the store holds $(imported) of the 50,000 imported tasks"
+entry tallyforge_state_v2 | grep -qF '"id":"task_49999","title":"Desk task 49999","tag":"","priority":"High","status":"Done"' ||
+  fail "the last task was not stored as imported"
+[ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"en","aiProvider":"openai"}' ] ||
+  fail "settings entry: $(entry tallyforge_mvvm_settings_v1)"
