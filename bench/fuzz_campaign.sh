@@ -15,7 +15,8 @@ build="${BUILD:-build/fuzz}/tests/fuzz"
 work="${WORK:-$build/campaign}"
 runs="${RUNS:-10000000}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(records_fuzz assistant_fuzz backup_fuzz session_fuzz)
+[ ${#targets[@]} -gt 0 ] ||
+  targets=(records_fuzz assistant_fuzz backup_fuzz session_fuzz request_guard_fuzz reply_body_fuzz)
 
 # The same limits as CI's short runs, so a finding here is a finding there.
 limits=(-max_len=65536 -timeout=10 -rss_limit_mb=4096)
@@ -27,6 +28,9 @@ campaign() {
   local artifacts="$work/$target/artifacts/" log="$work/$target/campaign.log"
   rm -rf "$found" "$minimised" "$artifacts"  # findings of an earlier campaign are not this one's
   mkdir -p "$found" "$minimised" "$artifacts"
+  # The target's dictionary, as CI's short runs use it.
+  local words=()
+  [ ! -f "$build/$target.dict" ] || words=(-dict="$build/$target.dict")
   local before
   before=$(find "$corpus" -type f | wc -l)
 
@@ -35,7 +39,7 @@ campaign() {
   [ -z "${SECONDS_LIMIT:-}" ] || length+=(-max_total_time="$SECONDS_LIMIT")
   [ -z "${JOBS:-}" ] || length+=(-fork="$JOBS")
   # A finding stops libFuzzer; the campaign goes on and counts it.
-  "$build/$target" "${length[@]}" "${limits[@]}" -print_final_stats=1 \
+  "$build/$target" "${length[@]}" "${limits[@]}" "${words[@]}" -print_final_stats=1 \
     -artifact_prefix="$artifacts" "$found" "$corpus" >"$log" 2>&1 || true
 
   # The committed inputs stay (they carry names a person chose); the merge adds only inputs
