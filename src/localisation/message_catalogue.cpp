@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // Sorted by key, so a lookup is a binary search.
-constexpr std::array<CatalogueEntry, 145> kCatalogue{{
+constexpr std::array<CatalogueEntry, 149> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -153,10 +153,28 @@ constexpr std::array<CatalogueEntry, 145> kCatalogue{{
     {"sortUpdated", "Recently Updated", "最近更新"},
     {"startFailed", "{product} could not start.", "{product} 无法启动。"},
     {"status", "Status", "状态"},
+    {"storageForeign",
+     "The file {location} belongs to another program and was left unchanged. Changes made in "
+     "this window will not be saved.",
+     "文件 {location} 属于其他程序，已保持原样。在此窗口中所做的更改不会被保存。"},
     {"storageOpenFailed",
      "The workspace at {location} could not be opened. It is left as it is, and changes made "
      "in this window will not be saved.",
      "无法打开位于 {location} 的工作区。它将保持原样，在此窗口中所做的更改不会被保存。"},
+    {"storageReadOnly",
+     "The workspace at {location} can only be read: everything is shown, but changes made in "
+     "this window will not be saved.",
+     "位于 {location} 的工作区只能读取：所有内容均已显示，但在此窗口中所做的更改不会被保存。"},
+    {"storageWorkspaceKeptAside",
+     "The saved workspace could not be read. Its text is kept under the entry \"{entry}\" in "
+     "{location}.",
+     "无法读取保存的工作区。其内容保存在 {location} 的条目“{entry}”中。"},
+    {"storageWorkspaceUnreadable",
+     "The saved workspace in {location} could not be read, so the lists are empty. It is left as "
+     "it is; before your first change replaces it, its text is kept under another entry of the "
+     "same file.",
+     "无法读取 {location} 中保存的工作区，因此列表为空。它将保持原样；在您的第一次更改替换它之前，"
+     "其内容会先保存在同一文件的另一个条目中。"},
     {"storageWriteFailed",
      "Could not save your changes. They are kept in this window until the next successful save.",
      "无法保存更改。更改会保留在此窗口中，直到下次成功保存。"},

@@ -1,9 +1,11 @@
 #include "main/desktop_host.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "assistant/providers.hpp"
 #include "main/key_announcer.hpp"
 #include "main/lean_processes.hpp"
 #include "main/uri_scheme.hpp"
@@ -128,9 +131,9 @@ void sendToPage(WebKitWebView* view, const std::string& message, StartupProbe* p
       static_cast<StartupProbe*>(data)->firstUpdateApplied();
     };
   }
-  webkit_web_view_call_async_javascript_function(
-      view, "window.tessellonReceive(message)", -1, g_variant_dict_end(&arguments), nullptr,
-      nullptr, nullptr, applied, probe);
+  webkit_web_view_call_async_javascript_function(view, "window.tessellonReceive(message)", -1,
+                                                 g_variant_dict_end(&arguments), nullptr, nullptr,
+                                                 nullptr, applied, probe);
 }
 
 // The session loads the store and the keys, which may wait on the keyring: it is made once the
@@ -176,9 +179,8 @@ gboolean onDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer /*data*/) noexcept {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (isPageUri(uri)) return FALSE;
   }
@@ -255,8 +257,8 @@ void onStartup(GApplication* application, gpointer data) noexcept {
     return;
   }
   try {
-    launch->host = std::make_unique<Host>(std::move(*lock),
-                                          launch->options, std::move(launch->eglDriversHidden));
+    launch->host = std::make_unique<Host>(std::move(*lock), launch->options,
+                                          std::move(launch->eglDriversHidden));
   } catch (const std::exception& failure) {
     reportFatal(failure.what());
     launch->exitStatus = 1;
@@ -295,8 +297,7 @@ void onActivate(GtkApplication* application, gpointer data) noexcept {
                        }
                      }),
                      host->options.probe);
-    webkit_web_view_load_html(host->view, "<!DOCTYPE html><html><body></body></html>",
-                              kPageUri);
+    webkit_web_view_load_html(host->view, "<!DOCTYPE html><html><body></body></html>", kPageUri);
     gtk_window_present(GTK_WINDOW(window));
     return;
   }
@@ -331,9 +332,22 @@ int runDesktopHost(const char* programName, HostOptions options) {
       gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(application.get(), "startup", G_CALLBACK(onStartup), &launch);
   g_signal_connect(application.get(), "activate", G_CALLBACK(onActivate), &launch);
+  // A logout or a service manager asks the program to end with a signal: it closes as it does
+  // when the window is closed, writing the workspace whole for programs that read it alone.
+  std::vector<guint> signalSources;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    signalSources.push_back(g_unix_signal_add(
+        signal,
+        [](gpointer application) noexcept -> gboolean {
+          g_application_quit(G_APPLICATION(application));
+          return G_SOURCE_CONTINUE;
+        },
+        application.get()));
+  }
   // main() has read the options already: GApplication sees the program name alone.
   char* arguments[] = {const_cast<char*>(programName), nullptr};
   const int status = g_application_run(G_APPLICATION(application.get()), 1, arguments);
+  for (const guint source : signalSources) g_source_remove(source);
   if (status != 0) return status;
   return launch.host ? launch.host->exitStatus : launch.exitStatus;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/key_value_store.hpp"
@@ -8,9 +9,10 @@
 
 namespace tessellon {
 
-// One SQLite file, table kv(key TEXT PRIMARY KEY, value TEXT NOT NULL). Several processes may
-// share the file. The file and the folders made for it are the owner's alone. A file that
-// cannot be opened, or an entry that cannot be read, makes an unreadable store.
+// One SQLite file: table kv(key TEXT PRIMARY KEY, value TEXT NOT NULL) and the entries' journal,
+// the file marked as ours in its header. Several processes may share the file. The file and the
+// folders made for it are the owner's alone. Another program's database is never changed; a file
+// that cannot be written is opened to be read.
 class SqliteKeyValueStore final : public KeyValueStore {
  public:
   explicit SqliteKeyValueStore(const std::filesystem::path& file);
@@ -20,7 +22,10 @@ class SqliteKeyValueStore final : public KeyValueStore {
   Result<std::optional<std::string>> read(std::string_view key) override;
   Result<void> write(std::string_view key, std::string_view value) override;
   Result<void> remove(std::string_view key) override;
-  bool readable() const override { return db_ != nullptr && !readFailed_; }
+  Result<void> appendChange(std::string_view key, std::string_view base,
+                            std::string_view change) override;
+  Result<std::vector<std::string>> changes(std::string_view key, std::string_view base) override;
+  StoreAccess access() const override { return access_; }
   std::string location() const override { return file_.string(); }
   std::unique_ptr<KeyValueStore> connectAgain() const override;
 
@@ -28,15 +33,23 @@ class SqliteKeyValueStore final : public KeyValueStore {
   static std::filesystem::path defaultFile();
 
  private:
-  SqliteStatement prepare(const char* sql);
+  // A further connection leaves the file as the first one found it.
+  struct AnotherConnection {};
+  SqliteKeyValueStore(const std::filesystem::path& file, AnotherConnection);
+  void open();
+  void openReadOnly();
+  void close();
   Result<void> run(sqlite3_stmt* statement);
+  Result<void> inTransaction(const std::function<Result<void>()>& steps);
   Error failure() const;
 
   std::filesystem::path file_;
+  StoreAccess access_ = StoreAccess::unreadable;
   SqliteConnection db_;
-  bool readFailed_ = false;
   // After the connection, so that they are finalised before it closes.
-  SqliteStatement read_, write_, remove_;
+  struct Statements {
+    SqliteStatement read, write, remove, dropJournal, append, changes;
+  } statements_;
 };
 
 }  // namespace tessellon

@@ -120,7 +120,9 @@ LoadedSettings SettingsStorage::load() {
 
 Result<void> SettingsStorage::save(const Settings& settings) {
   if (unreadable_) {
-    if (auto setAside = setAsideEntry(store_, kSettingsEntry, clock_); !setAside) return setAside;
+    if (auto setAside = setAsideEntry(store_, kSettingsEntry, clock_); !setAside) {
+      return setAside.error();
+    }
     unreadable_ = false;
   }
   // Every part is attempted; the first failure is the one reported.

@@ -14,8 +14,9 @@ namespace tessellon {
 std::optional<std::string> readOrNothing(KeyValueStore& store, std::string_view key);
 
 // Copies the entry's current text to "<key>.unreadable.<ms>" so that replacing an entry the
-// program could not read never loses it. Succeeds when there was nothing to copy or the copy
-// was written.
-Result<void> setAsideEntry(KeyValueStore& store, std::string_view key, const Clock& clock);
+// program could not read never loses it. Gives the key of the copy, or nothing when there was
+// nothing to copy.
+Result<std::optional<std::string>> setAsideEntry(KeyValueStore& store, std::string_view key,
+                                                 const Clock& clock);
 
 }  // namespace tessellon

@@ -65,9 +65,13 @@ LoadedWorkspace loadWorkspace(KeyValueStore& store, const Clock& clock, Random& 
   const auto text = readOrNothing(store, kWorkspaceEntry);
   if (!text || text->empty()) return migrateLegacyEntries(store, normalise);
 
-  const auto value = parseJson(*text);
+  auto value = parseJson(*text);
   // The program writes an object: anything else is not ours to replace at start-up.
   if (!value || !value->is_object()) return {.data = {}, .unreadable = true};
+  // Changes since the entry was last written whole; none when it cannot be read.
+  if (const auto journal = store.changes(kWorkspaceEntry, journalBase(*text))) {
+    applyJournal(*value, *journal);
+  }
   LoadedWorkspace loaded;
   loaded.data.tasks = normalise.tasks(findMember(*value, "tasks"));
   loaded.data.notes = normalise.notes(findMember(*value, "notes"));
@@ -106,27 +110,12 @@ Result<void> WorkspaceStorage::save(const WorkspaceData& data) {
 
 Result<WorkspaceEntryParts> WorkspaceStorage::entryParts(const WorkspaceData& data) {
   if (unreadable_) {
-    if (auto setAside = setAsideEntry(store_, kWorkspaceEntry, clock_); !setAside) {
-      return setAside.error();
-    }
+    auto setAside = setAsideEntry(store_, kWorkspaceEntry, clock_);
+    if (!setAside) return setAside.error();
+    setAsideKey_ = std::move(*setAside);
     unreadable_ = false;
   }
   return WorkspaceEntryParts{taskTexts_.texts(data.tasks), noteTexts_.texts(data.notes)};
-}
-
-std::string WorkspaceEntryParts::join() const {
-  std::size_t size = 32 + tasks.size() + notes.size();
-  for (const auto* list : {&tasks, &notes}) {
-    for (const RecordText& text : *list) size += text->size();
-  }
-  std::string text;
-  text.reserve(size);
-  text += R"({"tasks":)";
-  appendJsonArray(text, tasks);
-  text += R"(,"notes":)";
-  appendJsonArray(text, notes);
-  text += '}';
-  return text;
 }
 
 }  // namespace tessellon

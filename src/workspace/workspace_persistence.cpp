@@ -4,17 +4,66 @@
 #include <mutex>
 
 #include "localisation/message_catalogue.hpp"
-#include "platform/scheduler.hpp"
 #include "records/store_keys.hpp"
 
 namespace tessellon {
+namespace {
 
-// One write of the workspace entry, shared by the UI thread and the worker that runs it. At exit
-// the UI thread either withdraws a write that has not begun or waits for the one that has.
+using namespace std::chrono_literals;
+
+// The entry is written whole once the user has paused this long, or the journal has grown this
+// much: loading replays the journal, and a program that does not know of it reads the entry alone.
+constexpr auto kQuietBeforeWholeEntry = 3s;
+constexpr std::size_t kMostJournalledChanges = 500;
+constexpr std::size_t kMostJournalledBytes = 1 << 20;
+// A change whose new records take more than this is written as a whole entry instead.
+constexpr std::size_t kLargestJournalRecord = 256 * 1024;
+
+}  // namespace
+
+// The writer's connection and what the store holds: touched only by the one write under way.
+struct WorkspacePersistence::Writer {
+  std::shared_ptr<KeyValueStore> connection;
+  // The journal's base: empty until the entry has been written whole by this program.
+  std::string base;
+  WorkspaceEntryParts stored;
+  std::size_t journalled = 0;
+  std::size_t journalledBytes = 0;
+
+  bool save(WorkspaceEntryParts parts, bool whole) {
+    if (!whole && !base.empty()) {
+      Splice splice = journalRecord(stored, parts, kLargestJournalRecord);
+      if (splice.kind == JournalChange::none) return true;
+      if (splice.kind == JournalChange::record) {
+        if (!connection->appendChange(kWorkspaceEntry, base, splice.record)) return false;
+        stored = std::move(parts);
+        ++journalled;
+        journalledBytes += splice.record.size();
+        return true;
+      }
+    }
+    const std::string text = parts.join();
+    if (!connection->write(kWorkspaceEntry, text)) return false;
+    base = journalBase(text);
+    stored = std::move(parts);
+    journalled = 0;
+    journalledBytes = 0;
+    return true;
+  }
+};
+
+struct WorkspacePersistence::Outcome {
+  bool written = false;
+  std::size_t journalled = 0;
+  std::size_t journalledBytes = 0;
+};
+
+// One write, shared by the UI thread and the worker that runs it. At exit the UI thread either
+// withdraws a write that has not begun or waits for the one that has.
 class WorkspacePersistence::Write {
  public:
-  Write(WorkspaceEntryParts parts, std::shared_ptr<KeyValueStore> connection)
-      : parts_(std::move(parts)), connection_(std::move(connection)) {}
+  Write(WorkspaceEntryParts parts, bool whole, std::shared_ptr<Writer> writer)
+      : parts_(std::move(parts)), whole_(whole), writer_(std::move(writer)) {}
 
   // On the worker. False when the write was withdrawn before it began.
   bool run() {
@@ -23,25 +72,25 @@ class WorkspacePersistence::Write {
       if (state_ == State::withdrawn) return false;
       state_ = State::running;
     }
-    const bool written = connection_->write(kWorkspaceEntry, parts_.join()).has_value();
+    const bool written = writer_->save(std::move(parts_), whole_);
     std::lock_guard lock(mutex_);
-    written_ = written;
+    outcome_ = {written, writer_->journalled, writer_->journalledBytes};
     state_ = State::finished;
     finished_.notify_all();
     return true;
   }
 
-  bool written() const { return written_; }
+  const Outcome& outcome() const { return outcome_; }
 
-  // The entry of a write that will now never run, or nothing once the write has finished.
-  std::optional<WorkspaceEntryParts> withdrawOrWait() {
+  // True when the write was withdrawn and will never run; otherwise waits for it to finish.
+  bool withdrawOrWait() {
     std::unique_lock lock(mutex_);
     if (state_ == State::waiting) {
       state_ = State::withdrawn;
-      return std::move(parts_);
+      return true;
     }
     finished_.wait(lock, [&] { return state_ == State::finished; });
-    return std::nullopt;
+    return false;
   }
 
  private:
@@ -50,29 +99,35 @@ class WorkspacePersistence::Write {
   std::mutex mutex_;
   std::condition_variable finished_;
   State state_ = State::waiting;
-  bool written_ = false;
+  Outcome outcome_;
   WorkspaceEntryParts parts_;
-  std::shared_ptr<KeyValueStore> connection_;
+  bool whole_;
+  std::shared_ptr<Writer> writer_;
 };
 
-WorkspacePersistence::WorkspacePersistence(OutsidePorts ports, std::function<void()> saveFailed)
+WorkspacePersistence::WorkspacePersistence(OutsidePorts ports,
+                                           std::function<void(const StoreNotice&)> notify)
     : ports_(ports),
-      saveFailed_(std::move(saveFailed)),
+      notify_(std::move(notify)),
       workspaceStorage_(ports.store, ports.clock, ports.random),
       settingsStorage_(ports.store, ports.credentials, ports.clock) {
   ports.credentials.whenReachable(lifetime_.guard([this] { storePendingKeys(); }));
 }
 
 WorkspacePersistence::~WorkspacePersistence() {
-  std::optional<WorkspaceEntryParts> parts;
-  if (inFlight_) parts = inFlight_->withdrawOrWait();
-  // A later state supersedes the withdrawn one.
-  if (unsaved_ != nullptr) {
-    auto latest = workspaceStorage_.entryParts(*unsaved_);
-    parts = latest ? std::optional(std::move(*latest)) : std::nullopt;
-  }
+  if (quietTimer_) ports_.scheduler.cancel(*quietTimer_);
+  bool pending = unsaved_ || lastWriteFailed_;
+  if (inFlight_ && inFlight_->withdrawOrWait()) pending = true;
+  if (!ports_.store.writable()) return;
   // Nobody is left to tell of a failure.
-  if (parts) (void)writerConnection()->write(kWorkspaceEntry, parts->join());
+  if (pending && latest_ != nullptr) {
+    if (auto parts = workspaceStorage_.entryParts(*latest_)) {
+      (void)writer()->save(std::move(*parts), true);
+    }
+    return;
+  }
+  // Whole, so that a program that does not know of the journal finds every change.
+  if (writer_ && writer_->journalled > 0) (void)writer_->save(writer_->stored, true);
 }
 
 WorkspacePersistence::Loaded WorkspacePersistence::load() {
@@ -85,15 +140,17 @@ WorkspacePersistence::Loaded WorkspacePersistence::load() {
 
 void WorkspacePersistence::start(const WorkspaceData& data, const Settings& settings) {
   // Say so at once: an empty window would make the user believe the data is gone.
-  if (!ports_.store.readable()) return saveFailed_();
+  if (!ports_.store.writable()) return notify_({});
+  if (workspaceUnreadable_) notify_({.kind = StoreNotice::Kind::workspaceUnreadable});
+  // The first write of a run is whole: what was loaded, with its journal folded in.
   if (!workspaceUnreadable_) saveWorkspace(data);
   if (!settingsUnreadable_) (void)saveSettings(settings);
 }
 
 void WorkspacePersistence::saveWorkspace(const WorkspaceData& data) {
-  // The writer's own connection never saw what this one could not read.
-  if (!ports_.store.readable()) return saveFailed_();
-  unsaved_ = &data;
+  if (!ports_.store.writable()) return notify_({});
+  latest_ = &data;
+  unsaved_ = true;
   if (writePosted_) return;
   writePosted_ = true;
   // After the command has been drawn, and once for all the changes of this turn.
@@ -105,34 +162,61 @@ void WorkspacePersistence::saveWorkspace(const WorkspaceData& data) {
 
 // Starts a write of the latest state unless one is running: its end starts the next.
 void WorkspacePersistence::writeLatest() {
-  if (inFlight_ || unsaved_ == nullptr) return;
-  // The records' texts are taken now; joining them into one text is left to the worker.
-  auto parts = workspaceStorage_.entryParts(*std::exchange(unsaved_, nullptr));
-  if (!parts) return saveFailed_();
-  auto write = std::make_shared<Write>(std::move(*parts), writerConnection());
+  if (inFlight_ || latest_ == nullptr || (!unsaved_ && !wholeWanted_)) return;
+  // The records' texts are taken now; the rest is left to the worker.
+  auto parts = workspaceStorage_.entryParts(*latest_);
+  if (auto keptUnder = workspaceStorage_.takeSetAsideKey()) {
+    notify_({.kind = StoreNotice::Kind::workspaceKeptAside, .entry = std::move(*keptUnder)});
+  }
+  if (!parts) return notify_({});
+  unsaved_ = false;
+  auto write =
+      std::make_shared<Write>(std::move(*parts), std::exchange(wholeWanted_, false), writer());
   inFlight_ = write;
   ports_.scheduler.runInBackground(
       [this, write, alive = lifetime_.token()]() -> std::function<void()> {
         if (!write->run()) return [] {};
-        return alive.guard([this, write] { writeFinished(write->written()); });
+        return alive.guard([this, write] { writeFinished(write->outcome()); });
       });
 }
 
-void WorkspacePersistence::writeFinished(bool written) {
+void WorkspacePersistence::writeFinished(const Outcome& outcome) {
   inFlight_.reset();
-  if (!written) saveFailed_();
+  lastWriteFailed_ = !outcome.written;
+  if (!outcome.written) notify_({});
+  journalled_ = outcome.journalled;
+  if (journalled_ >= kMostJournalledChanges || outcome.journalledBytes >= kMostJournalledBytes) {
+    wholeWanted_ = true;
+  } else {
+    foldWhenQuiet();
+  }
   if (!writePosted_) writeLatest();
 }
 
-std::shared_ptr<KeyValueStore> WorkspacePersistence::writerConnection() {
-  if (!writerConnection_) writerConnection_ = ports_.store.connectAgain();
-  return writerConnection_;
+// Restarted by every change, so the whole entry is written in a pause rather than between keys.
+void WorkspacePersistence::foldWhenQuiet() {
+  if (quietTimer_) ports_.scheduler.cancel(*std::exchange(quietTimer_, std::nullopt));
+  if (journalled_ == 0) return;
+  quietTimer_ = ports_.scheduler.startOneShot(kQuietBeforeWholeEntry, [this] {
+    quietTimer_.reset();
+    if (journalled_ == 0) return;
+    wholeWanted_ = true;
+    writeLatest();
+  });
+}
+
+std::shared_ptr<WorkspacePersistence::Writer> WorkspacePersistence::writer() {
+  if (!writer_) {
+    writer_ = std::make_shared<Writer>();
+    writer_->connection = ports_.store.connectAgain();
+  }
+  return writer_;
 }
 
 Result<void> WorkspacePersistence::saveSettings(const Settings& settings) {
   settings_ = &settings;
   Result<void> saved = settingsStorage_.save(settings);
-  if (!saved) saveFailed_();
+  if (!saved) notify_({});
   return saved;
 }
 
@@ -141,9 +225,29 @@ void WorkspacePersistence::storePendingKeys() {
     (void)saveSettings(*settings_);
 }
 
-std::string WorkspacePersistence::failureMessage(std::string_view language) const {
-  if (ports_.store.readable()) return lookupMessage(language, "storageWriteFailed");
-  return lookupMessage(language, "storageOpenFailed", {{"location", ports_.store.location()}});
+std::string WorkspacePersistence::wording(const StoreNotice& notice,
+                                          std::string_view language) const {
+  const MessageParams where{{"location", ports_.store.location()}};
+  switch (notice.kind) {
+    case StoreNotice::Kind::workspaceUnreadable:
+      return lookupMessage(language, "storageWorkspaceUnreadable", where);
+    case StoreNotice::Kind::workspaceKeptAside:
+      return lookupMessage(language, "storageWorkspaceKeptAside",
+                           {{"location", ports_.store.location()}, {"entry", notice.entry}});
+    case StoreNotice::Kind::saveFailed:
+      break;
+  }
+  switch (ports_.store.access()) {
+    case StoreAccess::readWrite:
+      return lookupMessage(language, "storageWriteFailed");
+    case StoreAccess::readOnly:
+      return lookupMessage(language, "storageReadOnly", where);
+    case StoreAccess::foreign:
+      return lookupMessage(language, "storageForeign", where);
+    case StoreAccess::unreadable:
+      break;
+  }
+  return lookupMessage(language, "storageOpenFailed", where);
 }
 
 }  // namespace tessellon

@@ -6,22 +6,41 @@
 #include <string_view>
 
 #include "platform/lifetime.hpp"
+#include "platform/scheduler.hpp"
 #include "records/settings_storage.hpp"
 #include "records/workspace_storage.hpp"
 #include "workspace/outside_ports.hpp"
 
 namespace tessellon {
 
+// What the store has to tell the user.
+struct StoreNotice {
+  enum class Kind {
+    // A save did not happen; the wording depends on what the store allows.
+    saveFailed,
+    // The stored workspace could not be read and is left as it is for now.
+    workspaceUnreadable,
+    // Its text was kept under `entry` before the first change replaced it.
+    workspaceKeptAside,
+  };
+  Kind kind = Kind::saveFailed;
+  std::string entry{};
+};
+
 // The view-model's store: loads the workspace and the settings once, writes them back, and words
-// a failed save. The workspace entry, large and written whole, is written away from the UI thread
-// on a connection of its own: at most one write per turn of the loop, always of the latest
-// state, one after another. Settings are small and written at once; a key the credential store
-// refused is written again by the next save of settings or as soon as the store becomes
+// what the user must know about it. Settings are small and written at once; a key the credential
+// store refused is written again by the next save of settings or as soon as the store becomes
 // reachable.
+//
+// The workspace entry is large, so a change is made durable as a small record of what changed,
+// appended to the entry's journal on a connection of its own away from the UI thread: at most one
+// record per turn of the loop, always up to the latest state, one after another. The entry is
+// written whole (which drops its journal) first, once the user has paused, when the journal has
+// grown, after a change too large for a record, and when the program closes.
 class WorkspacePersistence {
  public:
-  // `saveFailed` runs on the UI thread after a save that did not happen.
-  WorkspacePersistence(OutsidePorts ports, std::function<void()> saveFailed);
+  // `notify` runs on the UI thread.
+  WorkspacePersistence(OutsidePorts ports, std::function<void(const StoreNotice&)> notify);
   // Writes what is still pending and waits for it, so that closing loses nothing.
   ~WorkspacePersistence();
   WorkspacePersistence(const WorkspacePersistence&) = delete;
@@ -34,34 +53,42 @@ class WorkspacePersistence {
   Loaded load();
 
   // Once, right after the first drawing: both entries in their loaded form, except one that was
-  // unreadable, and nothing at all on a store that could not be read.
+  // unreadable, and nothing at all on a store that cannot be written.
   void start(const WorkspaceData& data, const Settings& settings);
-  // Writes `data` as it is on a later turn of the loop; it must outlive this object.
+  // Saves `data` as it is on a later turn of the loop; it must outlive this object.
   void saveWorkspace(const WorkspaceData& data);
-  // A failure has been reported through `saveFailed` already. `settings` must outlive this
-  // object: a key it holds that could not be stored is written once the store is reachable.
+  // A failure has been reported through `notify` already. `settings` must outlive this object: a
+  // key it holds that could not be stored is written once the store is reachable.
   Result<void> saveSettings(const Settings& settings);
 
-  // The status line's text after a failed save.
-  std::string failureMessage(std::string_view language) const;
+  // The status line's text for a notice.
+  std::string wording(const StoreNotice& notice, std::string_view language) const;
 
  private:
   class Write;
+  struct Writer;
+  struct Outcome;
   void writeLatest();
-  void writeFinished(bool written);
+  void writeFinished(const Outcome& outcome);
+  void foldWhenQuiet();
   void storePendingKeys();
-  std::shared_ptr<KeyValueStore> writerConnection();
+  std::shared_ptr<Writer> writer();
 
   OutsidePorts ports_;
-  std::function<void()> saveFailed_;
+  std::function<void(const StoreNotice&)> notify_;
   WorkspaceStorage workspaceStorage_;
   SettingsStorage settingsStorage_;
   bool workspaceUnreadable_ = false;
   bool settingsUnreadable_ = false;
   const Settings* settings_ = nullptr;  // the settings last saved
-  std::shared_ptr<KeyValueStore> writerConnection_;
-  const WorkspaceData* unsaved_ = nullptr;  // the state still to write, when there is one
+  std::shared_ptr<Writer> writer_;
+  const WorkspaceData* latest_ = nullptr;
+  bool unsaved_ = false;  // `latest_` holds changes not yet handed to the writer
   bool writePosted_ = false;
+  bool wholeWanted_ = false;
+  bool lastWriteFailed_ = false;
+  std::size_t journalled_ = 0;  // changes in the journal as of the last finished write
+  std::optional<TimerId> quietTimer_;
   std::shared_ptr<Write> inFlight_;
   Lifetime lifetime_;
 };

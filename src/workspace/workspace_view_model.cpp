@@ -31,7 +31,7 @@ bool eraseById(std::vector<Record>& records, std::string_view id) {
 
 WorkspaceViewModel::WorkspaceViewModel(WorkspacePorts ports)
     : ports_(ports),
-      persistence_(ports, [this] { reportSaveFailure(); }),
+      persistence_(ports, [this](const StoreNotice& notice) { reportStoreNotice(notice); }),
       ai_(ports.http, ports.endpoints, *this) {
   WorkspacePersistence::Loaded loaded = persistence_.load();
   data_ = std::move(loaded.data);
@@ -339,8 +339,8 @@ void WorkspaceViewModel::setAiStatus(std::string text) {
 
 bool WorkspaceViewModel::saveSettings() { return persistence_.saveSettings(settings_).has_value(); }
 
-void WorkspaceViewModel::reportSaveFailure() {
-  setAiStatus(persistence_.failureMessage(settings_.language));
+void WorkspaceViewModel::reportStoreNotice(const StoreNotice& notice) {
+  setAiStatus(persistence_.wording(notice, settings_.language));
 }
 
 }  // namespace tessellon

@@ -207,7 +207,7 @@ class WorkspaceViewModel final : private AiReporter {
   void notesChanged();
   void saveWorkspace();
   bool saveSettings();
-  void reportSaveFailure();
+  void reportStoreNotice(const StoreNotice& notice);
   void setAiStatus(std::string text) override;
   void setAiBusy(bool busy) override;
   void setAiOutput(std::string text);

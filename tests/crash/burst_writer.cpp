@@ -1,7 +1,7 @@
 // A workspace that adds one task after another as fast as the loop turns, on the real store and
-// the real scheduler, until it is killed. After each completed write of the workspace entry it
-// prints "written N", N being the number in the newest task's title "cN", so that whoever kills
-// it knows which changes the store must hold.
+// the real scheduler, until it is killed. It prints "answered N" once the change that adds task
+// "cN" has been made, as a user would see it, and "written N" after each completed write that holds
+// it, so that whoever kills it knows which changes the store must hold.
 #include <glib.h>
 #include <unistd.h>
 
@@ -24,7 +24,7 @@
 namespace tessellon {
 namespace {
 
-// Reports each completed write of the workspace entry on standard output.
+// Reports each completed write of the workspace entry or of a change to it on standard output.
 class ReportingStore final : public KeyValueStore {
  public:
   explicit ReportingStore(std::unique_ptr<KeyValueStore> inner) : inner_(std::move(inner)) {}
@@ -33,25 +33,38 @@ class ReportingStore final : public KeyValueStore {
   }
   Result<void> write(std::string_view key, std::string_view value) override {
     Result<void> written = inner_->write(key, value);
-    constexpr std::string_view kNewest = R"("title":"c)";
-    const auto at = value.find(kNewest);
-    if (written && key == kWorkspaceEntry && at != std::string_view::npos) {
-      const auto number = value.substr(at + kNewest.size());
-      std::string line = "written ";
-      line.append(number.substr(0, number.find('"')));
-      line += '\n';
-      if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) std::_Exit(3);
-    }
+    if (written && key == kWorkspaceEntry) report(value);
     return written;
   }
+  Result<void> appendChange(std::string_view key, std::string_view base,
+                            std::string_view change) override {
+    Result<void> written = inner_->appendChange(key, base, change);
+    if (written && key == kWorkspaceEntry) report(change);
+    return written;
+  }
+  Result<std::vector<std::string>> changes(std::string_view key, std::string_view base) override {
+    return inner_->changes(key, base);
+  }
   Result<void> remove(std::string_view key) override { return inner_->remove(key); }
-  bool readable() const override { return inner_->readable(); }
+  StoreAccess access() const override { return inner_->access(); }
   std::string location() const override { return inner_->location(); }
   std::unique_ptr<KeyValueStore> connectAgain() const override {
     return std::make_unique<ReportingStore>(inner_->connectAgain());
   }
 
  private:
+  // The newest task comes first, in the entry and in a change alike.
+  static void report(std::string_view text) {
+    constexpr std::string_view kNewest = R"("title":"c)";
+    const auto at = text.find(kNewest);
+    if (at == std::string_view::npos) return;
+    const auto number = text.substr(at + kNewest.size());
+    std::string line = "written ";
+    line.append(number.substr(0, number.find('"')));
+    line += '\n';
+    if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) std::_Exit(3);
+  }
+
   std::unique_ptr<KeyValueStore> inner_;
 };
 
@@ -72,6 +85,8 @@ gboolean addTasks(gpointer data) {
     draft.title.insert(0, 1, 'c');
     burst->vm.setTaskDraft(std::move(draft));
     (void)burst->vm.saveTaskDraft();
+    const std::string line = "answered " + std::to_string(burst->next - 1) + "\n";
+    if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) std::_Exit(3);
   }
   return G_SOURCE_CONTINUE;
 }

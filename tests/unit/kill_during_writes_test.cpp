@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "platform/sqlite_key_value_store.hpp"
 #include "records/store_keys.hpp"
@@ -26,14 +28,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A change answered this long before a kill must be in the store. The promise is tighter; a test
+// machine running other tests beside this one is given room.
+constexpr std::chrono::milliseconds kLossWindow(250);
+
 struct Killed {
-  int lastWritten = 0;  // the newest change the program said was written
+  int lastWritten = 0;    // the newest change the program said was written
+  int answeredEarly = 0;  // the newest change answered a while before the kill
   int lines = 0;
 };
 
-// Runs the burst writer on `file` and kills it after `delay`, reading what it reported.
-Killed runAndKill(const std::filesystem::path& file, std::chrono::milliseconds delay,
-                  unsigned seed) {
+// Opens the store, reads it and closes it again, as a person with the sqlite3 shell would.
+void readFromOutside(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 1000);
+    (void)sqlite3_exec(db, "SELECT count(*) FROM kv", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(db);
+}
+
+// Runs the burst writer on `file` and kills it after `delay`, reading what it reported. With
+// `outsideReads`, another process reads the store now and then while the writer runs.
+Killed runAndKill(const std::filesystem::path& file, std::chrono::milliseconds delay, unsigned seed,
+                  bool outsideReads) {
   int out[2];
   EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
   posix_spawn_file_actions_t actions;
@@ -51,8 +69,13 @@ Killed runAndKill(const std::filesystem::path& file, std::chrono::milliseconds d
   Killed killed;
   std::string pending;
   const auto deadline = Clock::now() + delay;
+  auto nextRead = Clock::now() + std::chrono::milliseconds(20);
   bool dead = false;
   for (;;) {
+    if (outsideReads && !dead && Clock::now() >= nextRead) {
+      readFromOutside(file);
+      nextRead = Clock::now() + std::chrono::milliseconds(20);
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (!dead && left.count() <= 0) {
@@ -60,7 +83,8 @@ Killed runAndKill(const std::filesystem::path& file, std::chrono::milliseconds d
       dead = true;
     }
     pollfd readable{out[0], POLLIN, 0};
-    ::poll(&readable, 1, dead ? -1 : static_cast<int>(std::max<long>(left.count(), 0)));
+    const long wait = outsideReads ? std::min<long>(left.count(), 20) : left.count();
+    ::poll(&readable, 1, dead ? -1 : static_cast<int>(std::max<long>(wait, 0)));
     if ((readable.revents & (POLLIN | POLLHUP)) == 0) continue;
     char buffer[4096];
     const ssize_t got = ::read(out[0], buffer, sizeof buffer);
@@ -69,6 +93,9 @@ Killed runAndKill(const std::filesystem::path& file, std::chrono::milliseconds d
     for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
       const std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);
+      if (line.starts_with("answered ") && !dead && Clock::now() + kLossWindow < deadline) {
+        killed.answeredEarly = std::stoi(line.substr(9));
+      }
       if (line.starts_with("written ")) {
         killed.lastWritten = std::max(killed.lastWritten, std::stoi(line.substr(8)));
         ++killed.lines;
@@ -82,16 +109,24 @@ Killed runAndKill(const std::filesystem::path& file, std::chrono::milliseconds d
   return killed;
 }
 
-TEST(KillDuringWrites, TheStoreHoldsEveryChangeWhoseWriteHadCompleted) {
+// Another process that reads the store, such as the sqlite3 shell, must not make later changes
+// vanish: its last close would take the write-ahead log with it if the writer had let go of its
+// locks on the file.
+class KillDuringWrites : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KillDuringWrites, TheStoreHoldsEveryChangeWhoseWriteHadCompleted) {
+  const bool outsideReads = GetParam();
   const auto folder =
-      std::filesystem::temp_directory_path() / ("tessellon-kill-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() /
+      ("tessellon-kill-" + std::to_string(::getpid()) + (outsideReads ? "-read" : ""));
   std::mt19937 random(std::random_device{}());
   int writesSeen = 0;
+  int answeredSeen = 0;
   for (int round = 0; round < 10; ++round) {
     std::filesystem::remove_all(folder);
     const auto file = folder / "workspace.sqlite3";
-    const std::chrono::milliseconds delay(std::uniform_int_distribution(80, 700)(random));
-    const Killed killed = runAndKill(file, delay, random());
+    const std::chrono::milliseconds delay(std::uniform_int_distribution(80, 1200)(random));
+    const Killed killed = runAndKill(file, delay, random(), outsideReads);
     writesSeen += killed.lines;
 
     SqliteKeyValueStore store(file);
@@ -109,10 +144,16 @@ TEST(KillDuringWrites, TheStoreHoldsEveryChangeWhoseWriteHadCompleted) {
     }
     EXPECT_GE(newest, killed.lastWritten)
         << "round " << round << " after " << delay.count() << " ms";
+    EXPECT_GE(newest, killed.answeredEarly) << "round " << round << ": a change answered "
+                                            << kLossWindow.count() << " ms before the kill is lost";
+    answeredSeen += killed.answeredEarly > 0 ? 1 : 0;
   }
   std::filesystem::remove_all(folder);
   EXPECT_GT(writesSeen, 10) << "the program never got to write: the test proved nothing";
+  EXPECT_GT(answeredSeen, 3) << "few changes came early enough to be checked";
 }
+
+INSTANTIATE_TEST_SUITE_P(AloneOrReadFromOutside, KillDuringWrites, ::testing::Bool());
 
 }  // namespace
 }  // namespace tessellon

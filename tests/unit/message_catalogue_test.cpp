@@ -40,7 +40,8 @@ constexpr std::string_view kKeys[] = {
     "aiIncomplete", "noteSummaryIncomplete", "confirmImportOverwrite", "importInvalid",
     "importFailed", "importSuccess", "importTooLarge", "exportSuccess", "storageWriteFailed",
     "exportFailed", "storageOpenFailed", "exportFolderMissing", "exportDiskFull",
-    "exportNotPermitted", "startFailed"
+    "exportNotPermitted", "startFailed", "storageReadOnly", "storageForeign",
+    "storageWorkspaceUnreadable", "storageWorkspaceKeptAside"
 };
 // clang-format on
 
@@ -51,7 +52,7 @@ TEST(MessageCatalogue, BothLanguagesHoldExactlyTheKnownKeys) {
       EXPECT_TRUE(catalogueHasKey(language, key)) << language << " " << key;
     }
   }
-  EXPECT_EQ(std::size(kKeys), 145u);
+  EXPECT_EQ(std::size(kKeys), 149u);
 }
 
 TEST(MessageCatalogue, TextsAreExactInBothLanguages) {

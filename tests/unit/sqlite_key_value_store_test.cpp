@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -117,6 +119,114 @@ TEST_F(SqliteKeyValueStoreTest, TwoProcessesShareTheFile) {
   EXPECT_EQ(store.read("child"), "199");
   EXPECT_EQ(store.read("parent"), "199");
   EXPECT_EQ(store.read("shared"), "start");
+}
+
+std::string contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs SQL on the file the way another program would.
+void runSql(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(SqliteKeyValueStoreTest, AnotherProgramsDatabaseIsRefusedAndNeverChanged) {
+  const char* foreign[] = {
+      "CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('a');",
+      "PRAGMA application_id=1234; CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);",
+      "CREATE TABLE kv(k TEXT, v TEXT);",
+      "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL); CREATE TABLE other(x);",
+  };
+  for (const char* sql : foreign) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(file().parent_path());
+    runSql(file(), sql);
+    const std::string before = contents(file());
+    {
+      SqliteKeyValueStore store(file());
+      EXPECT_EQ(store.access(), StoreAccess::foreign) << sql;
+      EXPECT_EQ(store.read("k"),
+                (Error{ErrorOrigin::store, file().string() + " belongs to another program"}));
+      EXPECT_FALSE(store.write("k", "v"));
+      EXPECT_FALSE(store.connectAgain()->write("k", "v"));
+    }
+    EXPECT_EQ(contents(file()), before) << sql;
+    EXPECT_FALSE(std::filesystem::exists(file().string() + "-wal")) << sql;
+  }
+}
+
+TEST_F(SqliteKeyValueStoreTest, AFileOfAnEarlierVersionIsMarkedAsOursAndKeepsItsEntries) {
+  std::filesystem::create_directories(file().parent_path());
+  runSql(file(),
+         "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+         "INSERT INTO kv VALUES('k', 'kept');");
+  {
+    SqliteKeyValueStore store(file());
+    EXPECT_EQ(store.access(), StoreAccess::readWrite);
+    EXPECT_EQ(store.read("k"), "kept");
+  }
+  SqliteKeyValueStore again(file());
+  EXPECT_EQ(again.access(), StoreAccess::readWrite);
+  EXPECT_EQ(again.read("k"), "kept");
+}
+
+TEST_F(SqliteKeyValueStoreTest, TheJournalKeepsChangesByBaseUntilTheEntryIsWrittenWhole) {
+  SqliteKeyValueStore store(file());
+  ASSERT_TRUE(store.write("entry", "v1"));
+  for (const char* change : {"one", "two", "three"}) {
+    ASSERT_TRUE(store.appendChange("entry", "base-1", change));
+  }
+  ASSERT_TRUE(store.appendChange("entry", "base-0", "stale"));
+  ASSERT_TRUE(store.appendChange("other", "base-1", "elsewhere"));
+  EXPECT_EQ(store.changes("entry", "base-1"), (std::vector<std::string>{"one", "two", "three"}));
+  // Seen by another connection, as after a restart.
+  EXPECT_EQ(SqliteKeyValueStore(file()).changes("entry", "base-0"),
+            (std::vector<std::string>{"stale"}));
+  ASSERT_TRUE(store.connectAgain()->write("entry", "v2"));
+  EXPECT_EQ(store.changes("entry", "base-1"), std::vector<std::string>{});
+  EXPECT_EQ(store.changes("entry", "base-0"), std::vector<std::string>{});
+  EXPECT_EQ(store.changes("other", "base-1"), (std::vector<std::string>{"elsewhere"}));
+}
+
+// As a user without the right to write there: as nobody when the tests run as root.
+bool asUnprivilegedUser(const std::function<bool()>& check) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SqliteKeyValueStoreTest, AFolderThatCannotBeWrittenIsOpenedToBeRead) {
+  {
+    SqliteKeyValueStore store(file());
+    ASSERT_TRUE(store.write("k", "readable"));
+    ASSERT_TRUE(store.appendChange("k", "b", "change"));
+  }
+  namespace fs = std::filesystem;
+  for (const fs::path& path : {folder_, file().parent_path()}) {
+    fs::permissions(path, fs::perms(0555));
+  }
+  fs::permissions(file(), fs::perms(0444));
+  const std::string before = contents(file());
+  EXPECT_TRUE(asUnprivilegedUser([&] {
+    SqliteKeyValueStore store(file());
+    return store.access() == StoreAccess::readOnly && store.read("k") == "readable" &&
+           store.changes("k", "b") == std::vector<std::string>{"change"} &&
+           !store.write("k", "v") && !store.appendChange("k", "b", "c") &&
+           store.connectAgain()->access() == StoreAccess::readOnly;
+  }));
+  EXPECT_EQ(contents(file()), before);
+  for (const fs::path& path : {folder_, file().parent_path()}) {
+    fs::permissions(path, fs::perms(0700));
+  }
 }
 
 // A writer killed at any instant leaves every entry whole: either as before or as after.

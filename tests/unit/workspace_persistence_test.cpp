@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "assistant/providers.hpp"
@@ -30,15 +31,23 @@ using namespace std::chrono_literals;
 class HeldScheduler final : public Scheduler {
  public:
   void post(std::function<void()> task) override { posted.push_back(std::move(task)); }
-  TimerId startOneShot(std::chrono::milliseconds, std::function<void()>) override { return 0; }
+  TimerId startOneShot(std::chrono::milliseconds, std::function<void()> task) override {
+    timers.emplace(++lastTimer, std::move(task));
+    return lastTimer;
+  }
   TimerId startRepeating(std::chrono::milliseconds, std::function<void()>) override { return 0; }
-  void cancel(TimerId) override {}
+  void cancel(TimerId id) override { timers.erase(id); }
   void runInBackground(std::function<std::function<void()>()> work) override {
     held.push_back(std::move(work));
   }
 
   void turn() {
     for (auto& task : std::exchange(posted, {})) task();
+  }
+  // As if the user paused long enough for every timer to fire.
+  void pause() {
+    for (auto& [id, task] : std::exchange(timers, {})) task();
+    turn();
   }
   // Runs the oldest held work and, on a later turn, its continuation.
   void finishOldestWrite() {
@@ -50,6 +59,8 @@ class HeldScheduler final : public Scheduler {
 
   std::vector<std::function<void()>> posted;
   std::vector<std::function<std::function<void()>()>> held;
+  std::map<TimerId, std::function<void()>> timers;
+  TimerId lastTimer = 0;
 };
 
 // The ports the store's side never uses.
@@ -74,13 +85,17 @@ class WorkspacePersistenceTest : public ::testing::Test {
     auto persistence = std::make_unique<WorkspacePersistence>(
         OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
                      unused.downloads, unused.endpoints},
-        [this] { ++failures; });
+        [this](const StoreNotice&) { ++failures; });
     persistence->load();
     writesBefore = store.writes;
     return persistence;
   }
   WorkspaceData stored() { return loadWorkspace(store, clock, random).data; }
   int writes() const { return store.writes - writesBefore; }
+  std::size_t journalled() const {
+    const auto found = store.journals.find(kWorkspaceEntry);
+    return found == store.journals.end() ? 0 : found->second.size();
+  }
 
   testing::MemoryKeyValueStore store;
   testing::FakeCredentialStore credentials;
@@ -124,7 +139,8 @@ TEST_F(WorkspacePersistenceTest, ChangesDuringAWriteFollowItAsOneWriteOfTheLates
   ASSERT_EQ(scheduler.held.size(), 1u);
   scheduler.finishOldestWrite();
   EXPECT_EQ(stored(), withTasks({"4"}));
-  EXPECT_EQ(writes(), 2);
+  EXPECT_EQ(writes(), 1) << "the first write of a run is whole";
+  EXPECT_EQ(journalled(), 1u) << "a later change is a record in the journal";
   EXPECT_TRUE(scheduler.held.empty() && scheduler.posted.empty());
 }
 
@@ -136,7 +152,7 @@ TEST_F(WorkspacePersistenceTest, AFailedWriteIsReportedAndTheNextChangeWritesAga
   scheduler.turn();
   scheduler.finishOldestWrite();
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(persistence->failureMessage("en"),
+  EXPECT_EQ(persistence->wording({}, "en"),
             "Could not save your changes. They are kept in this window until the next successful "
             "save.");
   store.failWrites = false;
@@ -189,6 +205,103 @@ TEST_F(WorkspacePersistenceTest, GoingAwayWritesWhatIsPendingAndWithdrawsWhatNev
   }
 }
 
+// A change is a small record; the entry is written whole once the user pauses, when the journal
+// has grown, after a change too large for a record, and at the end.
+TEST_F(WorkspacePersistenceTest, ChangesGoToTheJournalWhichIsFoldedIntoTheEntryLater) {
+  auto persistence = open();
+  WorkspaceData data = withTasks({"a", "b", "c"});
+  const auto save = [&] {
+    persistence->saveWorkspace(data);
+    scheduler.turn();
+    scheduler.finishOldestWrite();
+  };
+  save();
+  ASSERT_EQ(writes(), 1);
+  data.tasks[1].title = "b edited";
+  save();
+  data.tasks.insert(data.tasks.begin(),
+                    {.id = "new", .title = "new", .createdAt = "c", .updatedAt = "u"});
+  save();
+  data.tasks.pop_back();
+  save();
+  EXPECT_EQ(writes(), 1);
+  EXPECT_EQ(journalled(), 3u);
+  EXPECT_TRUE(stored() == data);
+
+  scheduler.pause();
+  scheduler.finishOldestWrite();
+  EXPECT_EQ(writes(), 2);
+  EXPECT_EQ(journalled(), 0u);
+  EXPECT_TRUE(stored() == data);
+
+  // Replacing everything, as an import does, is written whole at once.
+  data = WorkspaceData{};
+  for (int i = 0; i < 2000; ++i) {
+    data.tasks.push_back({.id = std::to_string(i),
+                          .title = std::string(200, 'i'),
+                          .createdAt = "c",
+                          .updatedAt = "u"});
+  }
+  save();
+  EXPECT_EQ(writes(), 3);
+  EXPECT_EQ(journalled(), 0u);
+
+  data.tasks[5].title = "last";
+  save();
+  EXPECT_EQ(journalled(), 1u);
+  persistence.reset();
+  EXPECT_EQ(writes(), 4) << "closing writes the entry whole";
+  EXPECT_EQ(journalled(), 0u);
+  EXPECT_TRUE(stored() == data);
+}
+
+TEST_F(WorkspacePersistenceTest, AStoreThatCanOnlyBeReadShowsEverythingAndSaysChangesAreNotKept) {
+  ASSERT_TRUE(saveWorkspace(store, withTasks({"kept"})));
+  store.readOnly = true;
+  auto persistence = std::make_unique<WorkspacePersistence>(
+      OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
+                   unused.downloads, unused.endpoints},
+      [this](const StoreNotice&) { ++failures; });
+  const auto loaded = persistence->load();
+  EXPECT_EQ(loaded.data, withTasks({"kept"}));
+  persistence->start(loaded.data, loaded.settings);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(persistence->wording({}, "en"),
+            "The workspace at memory can only be read: everything is shown, but changes made in "
+            "this window will not be saved.");
+  EXPECT_TRUE(scheduler.posted.empty() && scheduler.held.empty());
+}
+
+TEST_F(WorkspacePersistenceTest, AnUnreadableWorkspaceIsReportedAndWhereItsTextWentIsSaid) {
+  store.entries[std::string(kWorkspaceEntry)] = "{not json";
+  std::vector<std::string> said;
+  std::unique_ptr<WorkspacePersistence> persistence;
+  persistence = std::make_unique<WorkspacePersistence>(
+      OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
+                   unused.downloads, unused.endpoints},
+      [&](const StoreNotice& notice) { said.push_back(persistence->wording(notice, "en")); });
+  auto loaded = persistence->load();
+  persistence->start(loaded.data, loaded.settings);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(
+      said[0],
+      "The saved workspace in memory could not be read, so the lists are empty. It is left as "
+      "it is; before your first change replaces it, its text is kept under another entry of "
+      "the same file.");
+  EXPECT_EQ(store.entries[std::string(kWorkspaceEntry)], "{not json");
+
+  loaded.data = withTasks({"first change"});
+  persistence->saveWorkspace(loaded.data);
+  scheduler.turn();
+  scheduler.finishOldestWrite();
+  ASSERT_EQ(said.size(), 2u);
+  const std::string aside = std::string(kWorkspaceEntry) + ".unreadable.1765627629000";
+  EXPECT_EQ(said[1], "The saved workspace could not be read. Its text is kept under the entry \"" +
+                         aside + "\" in memory.");
+  EXPECT_EQ(store.entries[aside], "{not json");
+  EXPECT_EQ(stored(), loaded.data);
+}
+
 // The real thing: a write running on a worker thread when the window closes is waited for.
 TEST(WorkspacePersistenceOnSqlite, GoingAwayWaitsForTheWriteOnTheWorker) {
   testing::MainContextOwner context;
@@ -213,7 +326,7 @@ TEST(WorkspacePersistenceOnSqlite, GoingAwayWaitsForTheWriteOnTheWorker) {
     auto persistence = std::make_unique<WorkspacePersistence>(
         OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
                      unused.downloads, unused.endpoints},
-        [&] { ++failures; });
+        [&](const StoreNotice&) { ++failures; });
     persistence->load();
     persistence->saveWorkspace(data);
     // One turn: the text is handed to the worker, which is still writing when we go away.

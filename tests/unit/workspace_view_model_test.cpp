@@ -567,7 +567,10 @@ TEST_F(WorkspaceViewModelTest, StartingNeverReplacesAWorkspaceEntryItCouldNotRea
     reopen();
     vm().start();
     EXPECT_EQ(store_.entries[std::string(kWorkspaceEntry)], text);
-    EXPECT_EQ(vm().aiStatus(), "");
+    // An empty window must not look like lost data: the status line says what happened.
+    EXPECT_EQ(vm().aiStatus(),
+              "无法读取 memory 中保存的工作区，因此列表为空。它将保持原样；在您的第一次更改替换它之前，"
+              "其内容会先保存在同一文件的另一个条目中。");
   }
 }
 
