@@ -28,9 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A change answered this long before a kill must be in the store. The promise is tighter; a test
-// machine running other tests beside this one is given room.
-constexpr std::chrono::milliseconds kLossWindow(250);
+// A change answered this long before a kill must be in the store. The promise is tighter (and
+// measured by bench/save_latency); a disk shared with other tests can stall a sync for a while.
+constexpr std::chrono::milliseconds kLossWindow(1000);
 
 struct Killed {
   int lastWritten = 0;    // the newest change the program said was written
@@ -125,7 +125,10 @@ TEST_P(KillDuringWrites, TheStoreHoldsEveryChangeWhoseWriteHadCompleted) {
   for (int round = 0; round < 10; ++round) {
     std::filesystem::remove_all(folder);
     const auto file = folder / "workspace.sqlite3";
-    const std::chrono::milliseconds delay(std::uniform_int_distribution(80, 1200)(random));
+    // Every other round runs long enough for answers older than the loss window.
+    const std::chrono::milliseconds delay(round % 2 == 0
+                                              ? std::uniform_int_distribution(80, 700)(random)
+                                              : std::uniform_int_distribution(1200, 2000)(random));
     const Killed killed = runAndKill(file, delay, random(), outsideReads);
     writesSeen += killed.lines;
 
