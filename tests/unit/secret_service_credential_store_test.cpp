@@ -139,7 +139,7 @@ int keyStoredOnceTheKeyringStarts() {
     int failures = 0;
     WorkspacePersistence persistence(
         {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints},
-        [&failures] { ++failures; });
+        [&failures](const StoreNotice&) { ++failures; });
     persistence.load();
     if (persistence.saveSettings(settings)) return std::fputs("saved without keyring\n", stderr), 1;
     const int writesBefore = store.writes;
