@@ -482,24 +482,31 @@ const std::array kCommands{
             }},
 };
 
-// The member names of an argument of this kind that is an object.
-template <typename Visit>
-void forEachMember(Kind kind, Visit visit) {
-  const auto each = [&](const auto& fields) {
-    for (const auto& field : fields) visit(std::string_view(field.name));
-  };
+// An empty text for each member of the record.
+template <typename Field, std::size_t count>
+Json emptyRecord(const Field (&fields)[count]) {
+  Json record = Json::object();
+  for (const Field& field : fields) record[field.name] = "";
+  return record;
+}
+
+// A value of the kind; not necessarily one a command takes.
+Json placeholder(Kind kind) {
   switch (kind) {
-    case Kind::taskDraft:
-      return each(kTaskDraftFields);
-    case Kind::noteDraft:
-      return each(kNoteDraftFields);
-    case Kind::filters:
-      return each(kFilterFields);
     case Kind::text:
+      return "";
     case Kind::flag:
+      return false;
     case Kind::integer:
-      return;
+      return 1;
+    case Kind::taskDraft:
+      return emptyRecord(kTaskDraftFields);
+    case Kind::noteDraft:
+      return emptyRecord(kNoteDraftFields);
+    case Kind::filters:
+      return emptyRecord(kFilterFields);
   }
+  return nullptr;
 }
 
 Error refused(std::string_view why, std::string_view name) {
@@ -526,19 +533,14 @@ Result<void> runCommand(WorkspaceViewModel& vm, ShellState& shell, std::string_v
   return refused("arguments do not fit command ", name);
 }
 
-std::vector<std::string_view> commandVocabulary() {
-  std::vector<std::string_view> words;
-  const auto add = [&words](std::string_view word) {
-    if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
-  };
+std::vector<Json> commandShapes() {
+  std::vector<Json> shapes;
   for (const Command& command : kCommands) {
-    add(command.name);
-    for (const Arg& arg : command.args) {
-      add(arg.name);
-      forEachMember(arg.kind, add);
-    }
+    Json args = Json::object();
+    for (const Arg& arg : command.args) args[arg.name] = placeholder(arg.kind);
+    shapes.push_back({{"name", command.name}, {"args", std::move(args)}});
   }
-  return words;
+  return shapes;
 }
 
 }  // namespace tessellon

@@ -17,7 +17,8 @@ struct ShellState;
 Result<void> runCommand(WorkspaceViewModel& vm, ShellState& shell, std::string_view name,
                         const nlohmann::ordered_json& args);
 
-// Every command's name and every member name its arguments may have, each once.
-std::vector<std::string_view> commandVocabulary();
+// One {"name":…,"args":{…}} for each shape a command takes, each argument a value of its kind
+// (an empty text, false, 1, or a record of empty texts) that the command need not accept.
+std::vector<nlohmann::ordered_json> commandShapes();
 
 }  // namespace tessellon

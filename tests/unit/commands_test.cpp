@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/icu_locale_services.hpp"
 #include "views/regions.hpp"
 #include "support/fake_credential_store.hpp"
@@ -134,14 +136,18 @@ TEST_F(CommandsTest, TheFilterDialogEditsItsCopyThenAppliesOrResetsIt) {
   EXPECT_EQ(shell_.pendingFilters, TaskFilters{});
 }
 
-TEST_F(CommandsTest, TheVocabularyNamesEveryCommandAndArgumentMemberOnce) {
-  std::vector<std::string_view> words = commandVocabulary();
-  for (const std::string_view word : {"setPendingFilter", "importPersistedData", "occurrence",
-                                      "checked", "dueDate", "content", "noteTag"}) {
-    EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
+TEST_F(CommandsTest, EveryShapeListedIsOneTheCommandTakes) {
+  std::set<std::string> names;
+  for (const Json& shape : commandShapes()) {
+    const std::string name = shape["name"].get<std::string>();
+    names.insert(name);
+    const auto refusal = run(name, shape["args"].dump());
+    // A placeholder value may be refused, but only by the command itself.
+    if (refusal) {
+      EXPECT_EQ(*refusal, "arguments do not fit command " + name) << shape.dump();
+    }
   }
-  std::sort(words.begin(), words.end());
-  EXPECT_EQ(std::adjacent_find(words.begin(), words.end()), words.end());
+  EXPECT_TRUE(names.contains("setPendingFilter") && names.contains("importPersistedData"));
 }
 
 }  // namespace
