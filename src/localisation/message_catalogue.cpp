@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // Sorted by key, so a lookup is a binary search.
-constexpr std::array<CatalogueEntry, 149> kCatalogue{{
+constexpr std::array<CatalogueEntry, 152> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -35,6 +35,7 @@ constexpr std::array<CatalogueEntry, 149> kCatalogue{{
     {"aiNextPrefix", "AI Next Step", "AI 下一步"},
     {"aiNextReady", "Next step generated.", "任务下一步已生成。"},
     {"aiNextShort", "Next", "建议"},
+    {"aiNextStepFor", "Next step for {title}", "为「{title}」建议下一步"},
     {"aiNoteFailed", "AI note summary failed.", "AI 笔记总结失败。"},
     {"aiNoteReady", "Note title and tag generated.", "笔记标题和标签已生成。"},
     {"aiParse", "AI Parse to Task", "AI 解析为任务"},
@@ -109,9 +110,11 @@ constexpr std::array<CatalogueEntry, 149> kCatalogue{{
      "文件大于 {limit}，未导入。"},
     {"inProgress", "In Progress", "进行中"},
     {"langToggle", "中文", "EN"},
+    {"langToggleName", "中文: show the interface in Chinese", "EN：界面改用英文"},
     {"lastMonth", "Last Month", "上个月"},
     {"low", "Low", "低"},
     {"medium", "Medium", "中"},
+    {"navigation", "Views", "视图"},
     {"nextMonth", "Next Month", "下个月"},
     {"noAiOutput", "No AI output yet.", "暂无 AI 输出"},
     {"noNote", "No notes found for current filters.", "当前筛选下没有笔记"},

@@ -69,8 +69,8 @@ Html renderAssistantPanel(const ViewContext& context) {
                 Attr::boolean("disabled", vm.aiBusy())},
                vm.tt("aiPlan"))
       .close("div")
-      .element("p", {{"class", "status-text"}}, vm.aiStatus())
-      .preformatted("pre", {{"id", "assistant-output"}, {"class", "ai-output"}}, vm.aiOutput())
+      .element("p", {{"class", "status-text"}, {"role", "status"}, {"aria-live", "polite"}}, vm.aiStatus())
+      .preformatted("pre", {{"id", "assistant-output"}, {"class", "ai-output"}, {"aria-live", "polite"}}, vm.aiOutput())
       .close("aside");
   return html;
 }

@@ -59,6 +59,8 @@ Html dayCell(const ViewContext& context, const CalendarCell& cell) {
             : cell.dateIso;
   Html html;
   html.open("td", {{"class", classes},
+                   {"aria-selected", selected ? "true" : "false"},
+                   {"aria-current", "date", cell.isToday},
                    {"data-on-click", "selectCalendarDate"},
                    {"data-args", dumpCompact(Json{{"date", cell.dateIso}})}})
       .open("div", {{"class", "calendar-day-row"}})
@@ -140,7 +142,7 @@ Html dayTask(const ViewContext& context, const Task& task, std::string_view key)
       .element("button",
                {{"type", "button"}, {"class", "btn btn-soft"}, {"data-on-click", "openTaskModal"}},
                vm.tt("taskEditShort"))
-      .append(nextStepButton(vm, key, "day"))
+      .append(nextStepButton(vm, task, key, "day"))
       .close("div")
       .close("li");
   return html;

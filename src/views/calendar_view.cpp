@@ -66,10 +66,14 @@ Html summary(const WorkspaceViewModel& vm) {
 Html grid(const WorkspaceViewModel& vm) {
   Html html;
   html.open("div", {{"class", "calendar-grid-panel"}})
-      .open("table", {{"id", "calendar-table"}, {"class", "calendar-table"}, {"data-keys", gridKeys()}})
+      .open("table", {{"id", "calendar-table"},
+                       {"class", "calendar-table"},
+                       {"role", "grid"},
+                       {"aria-labelledby", "calendar-month-label"},
+                       {"data-keys", gridKeys()}})
       .open("thead")
       .open("tr");
-  for (const std::string& weekday : vm.weekdays()) html.element("th", {}, weekday);
+  for (const std::string& weekday : vm.weekdays()) html.element("th", {{"scope", "col"}}, weekday);
   html.close("tr")
       .close("thead")
       .element("tbody", {{"id", "calendar-weeks"}, Attr::boolean("data-rows", true)}, "")

@@ -15,13 +15,14 @@ namespace {
 Html navigation(const WorkspaceViewModel& vm) {
   constexpr std::array kViews{ViewId::tasks, ViewId::notes, ViewId::calendar};
   Html html;
-  html.open("nav", {{"class", "nav-buttons"}, {"aria-label", "Primary"}});
+  html.open("nav", {{"class", "nav-buttons"}, {"aria-label", vm.tt("navigation")}});
   for (const ViewId view : kViews) {
     const std::string name(viewIdText(view));
     const std::string args = nlohmann::json{{"view", name}}.dump();
     html.element("button",
                  {{"type", "button"},
                   {"class", "active", view == vm.view()},
+                  {"aria-current", "page", view == vm.view()},
                   {"data-on-click", "setView"},
                   {"data-args", args}},
                  vm.tt(name));

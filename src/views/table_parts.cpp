@@ -12,12 +12,13 @@ Html renderTablePane(const ViewContext& context, const TablePane& pane, bool emp
   Html html;
   html.open("section", {{"class", paneClass}, {"data-region", pane.region}})
       .open("div", {{"class", "table-scroll"}})
-      .open("table", {{"id", pane.tableId}})
+      .open("table", {{"id", pane.tableId}, {"aria-label", vm.tt(viewIdText(pane.view))}})
       .open("thead")
       .open("tr");
   for (std::size_t i = 0; i < pane.columnKeys.size(); ++i) {
     const bool actions = i + 1 == pane.columnKeys.size();
-    html.element("th", {{"class", "actions-col", actions}}, vm.tt(pane.columnKeys[i]));
+    html.element("th", {{"scope", "col"}, {"class", "actions-col", actions}},
+                 vm.tt(pane.columnKeys[i]));
   }
   html.close("tr").close("thead").element("tbody", {{"id", pane.rowsId}, Attr::boolean("data-rows", true)}, "").close("table")
       .close("div");
@@ -30,7 +31,8 @@ std::string shownOrPlaceholder(const WorkspaceViewModel& vm, std::string_view te
   return text.empty() ? vm.tt("empty") : std::string(text);
 }
 
-Html nextStepButton(const WorkspaceViewModel& vm, std::string_view key, std::string_view list) {
+Html nextStepButton(const WorkspaceViewModel& vm, const Task& task, std::string_view key,
+                    std::string_view list) {
   const std::size_t occurrence = occurrenceInKey(key);
   const std::string args =
       occurrence > 1 ? dumpCompact(Json{{"occurrence", occurrence}, {"list", list}}) : "";
@@ -38,6 +40,7 @@ Html nextStepButton(const WorkspaceViewModel& vm, std::string_view key, std::str
   html.element("button",
                {{"type", "button"},
                 {"class", "btn btn-soft"},
+                {"aria-label", vm.tt("aiNextStepFor", {{"title", shownOrPlaceholder(vm, task.title)}})},
                 {"data-on-click", "runAINextStep"},
                 {"data-args", args, occurrence > 1},
                 {"data-disabled-while", "aiBusy"}},

@@ -10,6 +10,7 @@
 
 namespace tessellon {
 
+struct Task;
 class WorkspaceViewModel;
 
 // What sets the task pane and the note pane apart; the rest of their frame is the same.
@@ -32,7 +33,9 @@ std::string shownOrPlaceholder(const WorkspaceViewModel& vm, std::string_view te
 // A row's button that asks the assistant for the task's next step; it waits while the assistant
 // is busy, by the page-wide flag, so that a busy change sends no rows. The row keyed `key` is in
 // `list` ("tasks" or "day"); a later row of a shared id names its record by its occurrence there.
-Html nextStepButton(const WorkspaceViewModel& vm, std::string_view key, std::string_view list);
+// Its short text says nothing of the task, so its accessible name carries the task's title.
+Html nextStepButton(const WorkspaceViewModel& vm, const Task& task, std::string_view key,
+                    std::string_view list);
 
 // A row's data-args: the record's id, for every control inside the row.
 std::string rowArgs(std::string_view id);

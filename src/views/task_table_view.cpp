@@ -54,7 +54,7 @@ Html renderTaskRow(const ViewContext& context, const Task& task, std::string_vie
       .element("button",
                {{"type", "button"}, {"class", "btn btn-danger"}, {"data-on-click", "deleteTask"}},
                vm.tt("taskDeleteShort"))
-      .append(nextStepButton(vm, key, "tasks"))
+      .append(nextStepButton(vm, task, key, "tasks"))
       .close("div")
       .close("td")
       .close("tr");

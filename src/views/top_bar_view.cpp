@@ -21,7 +21,10 @@ Html renderTopBar(const ViewContext& context) {
                {{"type", "button"}, {"class", "btn btn-soft"}, {"data-opens", "import-file"}},
                vm.tt("importData"))
       .element("button",
-               {{"type", "button"}, {"class", "btn btn-soft"}, {"data-on-click", "toggleLanguage"}},
+               {{"type", "button"},
+                {"class", "btn btn-soft"},
+                {"aria-label", vm.tt("langToggleName")},
+                {"data-on-click", "toggleLanguage"}},
                vm.tt("langToggle"))
       .empty("input", {{"id", "import-file"},
                        {"type", "file"},

@@ -2,6 +2,7 @@ import { Idiomorph } from "idiomorph";
 import { applyFlagsWithin } from "./flags";
 import { holdsTypedText } from "./focus_text";
 import type { Patch } from "./protocol";
+import { kRowPlaceAttributes } from "./rows";
 
 const kShellRegion = "app";
 
@@ -36,7 +37,8 @@ function applyPatch(patch: Patch): void {
       ignoreActiveValue: focused !== null && keepsText(focused),
       callbacks: {
         beforeNodeMorphed: morphKeepingRows,
-        beforeAttributeUpdated: (name, element) => name !== "value" || !keepsText(element),
+        beforeAttributeUpdated: (name, element) =>
+          name === "value" ? !keepsText(element) : !kRowPlaceAttributes.includes(name),
       },
     });
     const drawn = findRegion(patch.region);

@@ -87,11 +87,27 @@ function parseRow(html: string): Element | null {
   return row;
 }
 
+// Where a table's rows stand is the page's to say, since the app draws each row on its own: the
+// table counts its rows and each row in the document its place, header rows included, so that
+// a screen reader tells the rows left out of a long table.
+export const kRowPlaceAttributes: readonly string[] = ["aria-rowcount", "aria-rowindex"];
+
+const keepsRowPlace = (name: string) => !kRowPlaceAttributes.includes(name);
+
+function tableOf(list: KeyedList): HTMLTableElement | null {
+  return list.container instanceof HTMLTableSectionElement ? list.container.closest("table") : null;
+}
+
+function setAttributeIfChanged(element: Element, name: string, value: string): void {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+}
+
 // Morphs the row on its own, so that a focused field in it keeps what the user is typing.
 function redraw(row: Element, html: string): Element | null {
   const result = Idiomorph.morph(row, html, {
     morphStyle: "outerHTML",
     ignoreActiveValue: focusHoldsTypedText(),
+    callbacks: { beforeAttributeUpdated: keepsRowPlace },
   });
   const drawn = row.isConnected
     ? row
@@ -169,6 +185,9 @@ function unchanged(list: KeyedList, keys: readonly string[], start: number, end:
 // Brings the document's rows in line with the list's order and the visible part.
 function mount(list: KeyedList): void {
   const keys = list.order.keys();
+  const table = tableOf(list);
+  const headerRows = table?.tHead?.rows.length ?? 0;
+  if (table) setAttributeIfChanged(table, "aria-rowcount", String(headerRows + keys.length));
   const [start, end] = windowOf(list, keys.length);
   if (unchanged(list, keys, start, end)) return;
   const wanted = new Set(keys.slice(start, end));
@@ -198,6 +217,7 @@ function mount(list: KeyedList): void {
     if (!list.markup.has(key) && !list.waiting.has(key)) missing.push(key);
     const expected: ChildNode | null = cursor ? cursor.nextSibling : list.container.firstChild;
     if (element !== expected) list.container.insertBefore(element, expected);
+    if (table) setAttributeIfChanged(element, "aria-rowindex", String(headerRows + index + 1));
     cursor = element;
   }
   if (list.spacers) {
@@ -243,12 +263,14 @@ function applyToList(operations: RowOperations): void {
         if (row) {
           shown.replaceWith(row);
           list.mounted.set(put.key, row);
+          list.drawn = null;
         } else {
           shown.remove();
           list.mounted.delete(put.key);
         }
       } else if (shown) {
         const drawn = redraw(shown, put.html);
+        if (drawn !== shown) list.drawn = null;
         if (drawn) list.mounted.set(put.key, drawn);
         else list.mounted.delete(put.key);
       }
