@@ -41,7 +41,8 @@ constexpr std::string_view kKeys[] = {
     "importFailed", "importSuccess", "importTooLarge", "exportSuccess", "storageWriteFailed",
     "exportFailed", "storageOpenFailed", "exportFolderMissing", "exportDiskFull",
     "exportNotPermitted", "startFailed", "storageReadOnly", "storageForeign",
-    "storageWorkspaceUnreadable", "storageWorkspaceKeptAside"
+    "storageWorkspaceUnreadable", "storageWorkspaceKeptAside", "navigation", "aiNextStepFor",
+    "langToggleName"
 };
 // clang-format on
 
@@ -52,7 +53,7 @@ TEST(MessageCatalogue, BothLanguagesHoldExactlyTheKnownKeys) {
       EXPECT_TRUE(catalogueHasKey(language, key)) << language << " " << key;
     }
   }
-  EXPECT_EQ(std::size(kKeys), 149u);
+  EXPECT_EQ(std::size(kKeys), 152u);
 }
 
 TEST(MessageCatalogue, TextsAreExactInBothLanguages) {
