@@ -18,17 +18,11 @@
 #include <sstream>
 #include <string>
 
-#include "assistant/providers.hpp"
-#include "platform/glib_scheduler.hpp"
-#include "platform/icu_locale_services.hpp"
-#include "platform/memory_credential_store.hpp"
 #include "platform/sqlite_key_value_store.hpp"
-#include "platform/system_clock.hpp"
 #include "records/backup_file.hpp"
 #include "records/import_limit.hpp"
 #include "session/session.hpp"
-#include "support/memory_downloads.hpp"
-#include "support/scripted_http_client.hpp"
+#include "support/real_outside.hpp"
 
 namespace tessellon {
 namespace {
@@ -101,17 +95,10 @@ int importOnce(const fs::path& file) {
   int status = 1;
   {
     SqliteKeyValueStore store(folder / "workspace.sqlite3");
-    MemoryCredentialStore credentials;
-    SystemClock clock;
-    SystemRandom random;
-    GlibScheduler scheduler;
-    IcuLocaleServices locale;
-    testing::ScriptedHttpClient http;
-    testing::MemoryDownloads downloads;
-    const ProviderEndpoints endpoints{};
+    testing::RealOutside outside;
     bool done = false;
     auto session = std::make_unique<Session>(
-        SessionPorts{store, credentials, clock, random, scheduler, locale, http, downloads, endpoints},
+        outside.ports(store),
         [&done](const std::string& message) {
           if (message.find("导入成功") != std::string::npos) done = true;
         });

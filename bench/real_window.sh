@@ -11,32 +11,18 @@ program=$(realpath "${1:-build/release/tessellon}")
 tasks=${2:-0}
 here=$(dirname "$(realpath "$0")")
 shots="$here/../tests/desktop/window_shot.py"
-work=$(mktemp -d)
-xvfb_pid=""; session_pid=""
-cleanup() {
-  [ -n "$session_pid" ] && kill -- "-$session_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-mkdir -p "$work/home" "$work/runtime" && chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime"
+# A private display, HOME and data folder; the session's process group ends with the script.
+source "$here/../tests/desktop/private_display.sh"
 if [ "$tasks" -gt 0 ]; then
   node --input-type=module -e "
     import { generateWorkspace, writeWorkspaceStore } from '$here/../tests/e2e/workspace_fixture.mjs';
     await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $tasks, notes: 0 }));
-  " "$XDG_DATA_HOME/net.palandrix.Tessellon"
+  " "$store_folder"
 fi
 
 setsid dbus-run-session -- "$program" 2>/dev/null &
 session_pid=$!
+groups+=("$session_pid")
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' | head -n1)
 program_pid=""
 for _ in $(seq 100); do

@@ -19,16 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "assistant/providers.hpp"
-#include "platform/glib_scheduler.hpp"
-#include "platform/icu_locale_services.hpp"
-#include "platform/memory_credential_store.hpp"
 #include "platform/sqlite_key_value_store.hpp"
-#include "platform/system_clock.hpp"
 #include "records/store_keys.hpp"
 #include "records/workspace_storage.hpp"
-#include "support/memory_downloads.hpp"
-#include "support/scripted_http_client.hpp"
+#include "support/real_outside.hpp"
 #include "support/silent_ui_effects.hpp"
 #include "workspace/workspace_view_model.hpp"
 
@@ -156,18 +150,9 @@ int main(int argc, char** argv) {
   std::mutex mutex;
   {
     TimingStore store(std::make_unique<SqliteKeyValueStore>(file), durable, mutex);
-    MemoryCredentialStore credentials;
-    SystemClock clock;
-    SystemRandom random;
-    GlibScheduler scheduler;
-    IcuLocaleServices locale;
-    testing::ScriptedHttpClient http;
-    testing::MemoryDownloads downloads;
-    ProviderEndpoints endpoints;
+    testing::RealOutside outside;
     testing::SilentUiEffects effects;
-    WorkspaceViewModel vm(WorkspacePorts{
-        {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints},
-        effects});
+    WorkspaceViewModel vm(WorkspacePorts{outside.ports(store), effects});
     vm.start();
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     int next = 1;

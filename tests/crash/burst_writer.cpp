@@ -9,15 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "assistant/providers.hpp"
-#include "platform/glib_scheduler.hpp"
-#include "platform/icu_locale_services.hpp"
-#include "platform/memory_credential_store.hpp"
 #include "platform/sqlite_key_value_store.hpp"
-#include "platform/system_clock.hpp"
 #include "records/store_keys.hpp"
-#include "support/memory_downloads.hpp"
-#include "support/scripted_http_client.hpp"
+#include "support/real_outside.hpp"
 #include "support/silent_ui_effects.hpp"
 #include "workspace/workspace_view_model.hpp"
 
@@ -101,17 +95,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   ReportingStore store(std::make_unique<SqliteKeyValueStore>(argv[1]));
-  MemoryCredentialStore credentials;
-  SystemClock clock;
-  SystemRandom random;
-  GlibScheduler scheduler;
-  IcuLocaleServices locale;
-  testing::ScriptedHttpClient http;
-  testing::MemoryDownloads downloads;
-  ProviderEndpoints endpoints;
+  testing::RealOutside outside;
   testing::SilentUiEffects effects;
-  WorkspaceViewModel vm(WorkspacePorts{
-      {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints}, effects});
+  WorkspaceViewModel vm(WorkspacePorts{outside.ports(store), effects});
   vm.start();
   Burst burst{vm, 1, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10))};
   g_idle_add(addTasks, &burst);

@@ -3,11 +3,18 @@
 # last key is down, in the task editor, the note editor and the API key field, then reads what was
 # kept: the store through sqlite3, the key through the keyring. Nothing typed may be cut short or
 # land elsewhere, however far the page is behind the keys.
-# Usage: typing_order.sh PROGRAM
+# Usage: typing_order.sh PROGRAM [TASKS]; with TASKS, that many tasks are in the store first.
 set -euo pipefail
 program=$(realpath "$1")
+tasks=${2:-0}
 here=$(dirname "$(realpath "$0")")
 source "$here/private_display.sh"
+if [ "$tasks" -gt 0 ]; then
+  node --input-type=module -e "
+    import { generateWorkspace, writeWorkspaceStore } from '$here/../e2e/workspace_fixture.mjs';
+    await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $tasks, notes: 0 }));
+  " "$store_folder"
+fi
 
 # A keyring on the program's own bus; the bus's address is kept so that the key can be looked up.
 setsid "${isolated[@]}" dbus-run-session -- bash -c '
