@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // Sorted by key, so a lookup is a binary search.
-constexpr std::array<CatalogueEntry, 152> kCatalogue{{
+constexpr std::array<CatalogueEntry, 154> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -54,6 +54,8 @@ constexpr std::array<CatalogueEntry, 152> kCatalogue{{
      "任务、笔记、日历与 AI 协同工作"},
     {"appTitle", "Tessellon 汇流台", "Tessellon 汇流台"},
     {"apply", "Apply", "应用"},
+    {"assistantCollapse", "Collapse assistant", "收起助手"},
+    {"assistantExpand", "Expand assistant", "展开助手"},
     {"assistantHint",
      "AI is embedded in your workflow: parse tasks, generate plans, and suggest next steps.",
      "将 AI 融入任务流：解析任务、生成计划、给出下一步。"},

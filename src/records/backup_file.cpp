@@ -32,6 +32,7 @@ std::string backupJson(const BackupContent& content, std::string_view exportedAt
   file["settings"]["aiProvider"] = content.settings.aiProvider;
   file["settings"]["aiKeys"]["openai"] = content.settings.aiKeys.openai;
   file["settings"]["aiKeys"]["deepseek"] = content.settings.aiKeys.deepseek;
+  if (content.settings.assistantCollapsed) file["settings"]["assistantCollapsed"] = true;
   return dumpIndented(file);
 }
 

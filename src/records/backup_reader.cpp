@@ -15,10 +15,22 @@ namespace {
 using Event = Json::parse_event_t;
 
 // The member names a backup reads; any other is `other`.
-enum class Name { other, tasks, notes, data, settings, language, aiProvider, aiKeys, openai, deepseek };
+enum class Name {
+  other,
+  tasks,
+  notes,
+  data,
+  settings,
+  language,
+  aiProvider,
+  aiKeys,
+  openai,
+  deepseek,
+  assistantCollapsed,
+};
 
 Name nameOf(const Json& key) {
-  static constexpr std::array<std::pair<std::string_view, Name>, 9> kNames{{
+  static constexpr std::array<std::pair<std::string_view, Name>, 10> kNames{{
       {"tasks", Name::tasks},
       {"notes", Name::notes},
       {"data", Name::data},
@@ -28,6 +40,7 @@ Name nameOf(const Json& key) {
       {"aiKeys", Name::aiKeys},
       {"openai", Name::openai},
       {"deepseek", Name::deepseek},
+      {"assistantCollapsed", Name::assistantCollapsed},
   }};
   const auto& text = key.get_ref<const std::string&>();
   for (const auto& [name, value] : kNames) {
@@ -48,6 +61,7 @@ struct SettingsSource {
   bool objectLike = false;
   bool english = false;
   bool deepseek = false;
+  bool assistantCollapsed = false;
   ApiKeys keys;
 };
 
@@ -61,6 +75,7 @@ enum class Place {
   note,
   language,
   provider,
+  assistantCollapsed,
   openaiKey,
   deepseekKey,
 };
@@ -117,6 +132,7 @@ class BackupReader {
     content.settings.language = settings.english ? "en" : "zh";
     content.settings.aiProvider = settings.deepseek ? "deepseek" : "openai";
     content.settings.aiKeys = settings.keys;
+    content.settings.assistantCollapsed = settings.assistantCollapsed;
     return content;
   }
 
@@ -163,6 +179,8 @@ class BackupReader {
         return parent.settings ? Place::language : Place::ignored;
       case Name::aiProvider:
         return parent.settings ? Place::provider : Place::ignored;
+      case Name::assistantCollapsed:
+        return parent.settings ? Place::assistantCollapsed : Place::ignored;
       case Name::openai:
         return parent.keys ? Place::openaiKey : Place::ignored;
       case Name::deepseek:
@@ -216,6 +234,9 @@ class BackupReader {
       case Place::provider:
         frame.settings->deepseek = false;
         break;
+      case Place::assistantCollapsed:
+        frame.settings->assistantCollapsed = false;
+        break;
       case Place::openaiKey:
         frame.keys->keys.openai.clear();
         break;
@@ -243,6 +264,9 @@ class BackupReader {
         break;
       case Place::provider:
         parent.settings->deepseek = isText("deepseek");
+        break;
+      case Place::assistantCollapsed:
+        parent.settings->assistantCollapsed = value.is_boolean() && value.get<bool>();
         break;
       case Place::openaiKey:
         parent.keys->keys.openai = coerceText(&value);

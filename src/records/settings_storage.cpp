@@ -46,6 +46,9 @@ StoredSettings readStoredSettings(KeyValueStore& store) {
   }
   if (isText(findMember(*value, "language"), "en")) stored.settings.language = "en";
   if (isText(findMember(*value, "aiProvider"), "deepseek")) stored.settings.aiProvider = "deepseek";
+  if (const Json* collapsed = findMember(*value, "assistantCollapsed")) {
+    stored.settings.assistantCollapsed = collapsed->is_boolean() && collapsed->get<bool>();
+  }
   const Json* keys = findMember(*value, "aiKeys");
   stored.entryCarriesKeys = keys != nullptr;
   const auto entryKey = [&](std::string_view name) {
@@ -162,6 +165,7 @@ Result<void> SettingsStorage::writeEntry(const Settings& settings) {
   Json entry = Json::object();
   entry["language"] = settings.language;
   entry["aiProvider"] = settings.aiProvider;
+  if (settings.assistantCollapsed) entry["assistantCollapsed"] = true;
   const ApiKeys& plain = plainCopies_.inEntry;
   if (!plain.openai.empty() || !plain.deepseek.empty()) {
     entry["aiKeys"] = Json{{"openai", plain.openai}, {"deepseek", plain.deepseek}};

@@ -28,6 +28,8 @@ struct Settings {
   std::string language = "zh";
   std::string aiProvider = "openai";
   ApiKeys aiKeys{};
+  // Stored only when set, so entries and backups without it read as an open panel.
+  bool assistantCollapsed = false;
 
   bool operator==(const Settings&) const = default;
 };

@@ -434,6 +434,13 @@ const std::array kCommands{
               vm.setAiPrompt(text(args, "value"));
               return true;
             }},
+    Command{"setAssistantCollapsed",
+            {{"collapsed", Kind::flag}},
+            false,
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
+              vm.setAssistantCollapsed(flag(args, "collapsed"));
+              return true;
+            }},
     Command{"runAIDraftToTask", {}, true, plain<&WorkspaceViewModel::runAIDraftToTask>},
     Command{"runAIFillTaskDraftFromDescription",
             {},

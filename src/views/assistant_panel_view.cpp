@@ -37,14 +37,57 @@ Html credentials(const WorkspaceViewModel& vm) {
   return html;
 }
 
+// Opens the toggle button, the same element open or collapsed, so that it keeps the focus.
+void openToggle(Html& html, const WorkspaceViewModel& vm) {
+  const bool collapsed = vm.assistantCollapsed();
+  const std::string label = vm.tt(collapsed ? "assistantExpand" : "assistantCollapse");
+  html.open("button",
+            {{"type", "button"},
+             {"id", "assistant-toggle"},
+             {"class", "assistant-toggle"},
+             {"aria-label", label},
+             {"aria-expanded", collapsed ? "false" : "true"},
+             {"aria-controls", "assistant-panel"},
+             {"title", label},
+             {"data-on-click", "setAssistantCollapsed"},
+             {"data-args", collapsed ? R"({"collapsed":false})" : R"({"collapsed":true})"}})
+      .element("span", {{"class", "assistant-toggle-icon"}, {"aria-hidden", "true"}}, "");
+}
+
+// The slim rail is one button that opens the panel: the title, and while the assistant works a
+// busy mark and its status. The status line stays for screen readers.
+Html renderRail(const WorkspaceViewModel& vm) {
+  Html html;
+  html.open("aside", {{"id", "assistant-panel"},
+                      {"class", "assistant card collapsed"},
+                      {"data-region", "assistant"}});
+  openToggle(html, vm);
+  html.element("span", {{"class", "assistant-rail-title"}}, vm.tt("assistantTitle"))
+      .element("span",
+               {{"class", "assistant-rail-busy"},
+                {"aria-hidden", "true"},
+                Attr::boolean("hidden", !vm.aiBusy())},
+               "")
+      .element("span", {{"class", "assistant-rail-status"}, {"aria-hidden", "true"}}, vm.aiStatus())
+      .close("button")
+      .element("p",
+               {{"class", "status-text visually-hidden"}, {"role", "status"}, {"aria-live", "polite"}},
+               vm.aiStatus())
+      .close("aside");
+  return html;
+}
+
 }  // namespace
 
 Html renderAssistantPanel(const ViewContext& context) {
   const WorkspaceViewModel& vm = context.vm;
+  if (vm.assistantCollapsed()) return renderRail(vm);
   Html html;
   html.open("aside",
             {{"id", "assistant-panel"}, {"class", "assistant card"}, {"data-region", "assistant"}})
-      .element("h2", {}, vm.tt("assistantTitle"))
+      .element("h2", {}, vm.tt("assistantTitle"));
+  openToggle(html, vm);
+  html.close("button")
       .element("p", {{"class", "assistant-hint"}}, vm.tt("assistantHint"))
       .append(credentials(vm))
       .element("label", {{"for", "ai-prompt-input"}}, vm.tt("taskBrief"))

@@ -39,7 +39,7 @@ constexpr std::array kRegions{
            renderCalendarPane, kCalendarRows},
     Region{"assistant", "app",
            field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
-               field::aiStatus | field::aiOutput | field::aiBusy,
+               field::aiStatus | field::aiOutput | field::aiBusy | field::assistantCollapsed,
            renderAssistantPanel},
     Region{"task-editor", "app",
            field::language | field::taskModalOpen | field::editingTaskId | field::taskDraft |

@@ -325,6 +325,13 @@ void WorkspaceViewModel::setAiPrompt(std::string text) {
   assign(aiPrompt_, std::move(text), field::aiPrompt);
 }
 
+void WorkspaceViewModel::setAssistantCollapsed(bool collapsed) {
+  if (settings_.assistantCollapsed == collapsed) return;
+  settings_.assistantCollapsed = collapsed;
+  changed(field::assistantCollapsed);
+  saveSettings();
+}
+
 std::string& WorkspaceViewModel::storedKey(std::string_view provider) {
   return provider == "deepseek" ? settings_.aiKeys.deepseek : settings_.aiKeys.openai;
 }

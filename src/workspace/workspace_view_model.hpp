@@ -123,6 +123,8 @@ class WorkspaceViewModel final : private AiReporter {
   // The last AI result, or the no-output text in the current language before the first one.
   std::string aiOutput() const;
   bool aiBusy() const { return aiBusy_; }
+  // The assistant panel folded to a slim rail, to give the centre card its width.
+  bool assistantCollapsed() const { return settings_.assistantCollapsed; }
 
   // Plain setters.
   void toggleLanguage();
@@ -170,6 +172,7 @@ class WorkspaceViewModel final : private AiReporter {
   void setApiKeyInput(std::string text);
   void saveCurrentApiKey();
   void setAiPrompt(std::string text);
+  void setAssistantCollapsed(bool collapsed);
 
   // The AI operations. Each reports on aiStatus and, when it produces something, in aiOutput;
   // the reply is applied when it arrives.

@@ -104,6 +104,8 @@ void WorkspaceViewModel::runAINextStep(const Task& task) {
   ai_.run(kNextStepOperation, aiStart(), nextStepMessages(language, today(), task),
           [this, language, title = task.title](const std::string& reply) -> Result<void> {
             setAiOutput(nextStepOutput(language, title, reply));
+            // The output the step is shown in is part of the panel.
+            setAssistantCollapsed(false);
             ports_.effects.revealOutput();
             return {};
           });
@@ -187,7 +189,7 @@ void WorkspaceViewModel::installBackup(BackupContent content) {
   syncNoteViewer();
   content.settings.aiKeys = keysAfterImport(content.settings.aiKeys, settings_.aiKeys);
   settings_ = std::move(content.settings);
-  changed(field::language | field::aiProvider);
+  changed(field::language | field::aiProvider | field::assistantCollapsed);
   showStoredKey();
   setView(ViewId::tasks);
   setFilters({});

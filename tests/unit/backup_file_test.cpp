@@ -100,6 +100,35 @@ TEST_F(BackupFileTest, AnExportReadsBackExactly) {
   EXPECT_EQ(reading->settings, kContent.settings);
 }
 
+TEST_F(BackupFileTest, ACollapsedAssistantTravelsAndOlderFilesReadAsOpen) {
+  BackupContent content = kContent;
+  content.settings.assistantCollapsed = true;
+  const std::string text = backupJson(content, isoTimestamp(kNow));
+  EXPECT_NE(text.find("    \"assistantCollapsed\": true\n  }\n}"), std::string::npos) << text;
+  const auto reading = read(text);
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->settings, content.settings);
+  EXPECT_EQ(backupJson(kContent, isoTimestamp(kNow)).find("assistantCollapsed"), std::string::npos);
+
+  const struct {
+    const char* text;
+    bool collapsed;
+  } cases[] = {
+      {R"({"settings":{"language":"en"}})", false},
+      {R"({"settings":{"assistantCollapsed":true}})", true},
+      {R"({"assistantCollapsed":true})", true},
+      {R"({"settings":{"assistantCollapsed":"yes"}})", false},
+      {R"({"settings":{"language":"en"},"assistantCollapsed":true})", false},
+      {R"({"settings":{"assistantCollapsed":true,"assistantCollapsed":false}})", false},
+      {R"({"settings":{"aiKeys":{"assistantCollapsed":true}}})", false},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = read(c.text);
+    ASSERT_TRUE(parsed) << c.text;
+    EXPECT_EQ(parsed->settings.assistantCollapsed, c.collapsed) << c.text;
+  }
+}
+
 TEST_F(BackupFileTest, ReadsTheBareAndTheMixedShapes) {
   const struct {
     std::string text;

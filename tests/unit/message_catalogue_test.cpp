@@ -42,7 +42,7 @@ constexpr std::string_view kKeys[] = {
     "exportFailed", "storageOpenFailed", "exportFolderMissing", "exportDiskFull",
     "exportNotPermitted", "startFailed", "storageReadOnly", "storageForeign",
     "storageWorkspaceUnreadable", "storageWorkspaceKeptAside", "navigation", "aiNextStepFor",
-    "langToggleName"
+    "langToggleName", "assistantCollapse", "assistantExpand"
 };
 // clang-format on
 
@@ -53,7 +53,7 @@ TEST(MessageCatalogue, BothLanguagesHoldExactlyTheKnownKeys) {
       EXPECT_TRUE(catalogueHasKey(language, key)) << language << " " << key;
     }
   }
-  EXPECT_EQ(std::size(kKeys), 152u);
+  EXPECT_EQ(std::size(kKeys), 154u);
 }
 
 TEST(MessageCatalogue, TextsAreExactInBothLanguages) {

@@ -87,6 +87,7 @@ TEST_F(RegionReadsTest, EveryChangeOfARegionsMarkupComesWithAFieldItReads) {
       {"setApiKeyInput", {{"value", "sk-1"}}},
       {"saveCurrentApiKey", Json::object()},
       {"runAINextStep", {{"id", "t1"}}},
+      {"setAssistantCollapsed", {{"collapsed", true}}},
       {"openTaskModal", {{"id", "t1"}}},
       {"openNoteModal", {{"id", "n1"}}},
       {"setNoteDraft", {{"field", "tag"}, {"value", "typed"}}},
@@ -125,6 +126,7 @@ TEST_F(RegionReadsTest, EveryChangeOfARegionsMarkupComesWithAFieldItReads) {
       {"toggleTaskDone", {{"id", "t1"}, {"done", false}}},
       {"setView", {{"view", "tasks"}}},
       {"toggleLanguage", Json::object()},
+      {"setAssistantCollapsed", {{"collapsed", false}}},
   };
   for (const auto& [name, args] : steps) {
     const auto before = drawAll();

@@ -58,6 +58,29 @@ TEST_F(SettingsStorageTest, OnlyTheExactWordsChooseLanguageAndProvider) {
   }
 }
 
+TEST_F(SettingsStorageTest, TheCollapsedAssistantIsRememberedOnlyWhenSet) {
+  const struct {
+    const char* text;
+    bool collapsed;
+  } cases[] = {
+      {R"({"language":"en","aiProvider":"openai"})", false},
+      {R"({"language":"en","aiProvider":"openai","assistantCollapsed":true})", true},
+      {R"({"language":"en","aiProvider":"openai","assistantCollapsed":"true"})", false},
+      {R"({"language":"en","aiProvider":"openai","assistantCollapsed":1})", false},
+  };
+  for (const auto& c : cases) {
+    stored(kSettingsEntry, c.text);
+    EXPECT_EQ(storage.load().settings.assistantCollapsed, c.collapsed) << c.text;
+  }
+  Settings settings{.language = "en", .assistantCollapsed = true};
+  ASSERT_TRUE(storage.save(settings));
+  EXPECT_EQ(entry(kSettingsEntry),
+            R"({"language":"en","aiProvider":"openai","assistantCollapsed":true})");
+  settings.assistantCollapsed = false;
+  ASSERT_TRUE(storage.save(settings));
+  EXPECT_EQ(entry(kSettingsEntry), R"({"language":"en","aiProvider":"openai"})");
+}
+
 TEST_F(SettingsStorageTest, TheLegacyKeyMovesToTheCredentialStore) {
   stored(kLegacyKeyEntry, "sk-legacy");
   EXPECT_EQ(storage.load().settings.aiKeys, (ApiKeys{.openai = "sk-legacy", .deepseek = ""}));

@@ -383,6 +383,39 @@ TEST_F(WorkspaceViewModelTest, FeedbackStaysFor2200MsAfterTheLastMessage) {
   EXPECT_EQ(scheduler_.activeTimers(), 0u);
 }
 
+TEST_F(WorkspaceViewModelTest, TheCollapsedAssistantIsRememberedOpenedByANextStepAndImported) {
+  credentials_.secrets["openai"] = "sk-test";
+  open(kSample);
+  EXPECT_FALSE(vm().assistantCollapsed());
+  vm().setAssistantCollapsed(true);
+  EXPECT_EQ(vm().takeChanges(), field::assistantCollapsed);
+  reopen();
+  EXPECT_TRUE(vm().assistantCollapsed());
+
+  // The next step is shown in the panel's output, so its answer opens a collapsed panel.
+  vm().runAINextStep(vm().rawTasks().at(0));
+  ASSERT_EQ(http_.pendingCount(), 1u);
+  EXPECT_TRUE(vm().assistantCollapsed());
+  http_.answer(HttpResponse{200, R"({"choices":[{"message":{"content":"Draft it"}}]})"});
+  settle();
+  EXPECT_FALSE(vm().assistantCollapsed());
+  EXPECT_EQ(effects_.reveals, 1);
+  reopen();
+  EXPECT_FALSE(vm().assistantCollapsed());
+
+  // A backup made collapsed collapses; one of an older version has no such member and opens.
+  for (const bool collapsed : {true, false}) {
+    const std::string backup = collapsed ? R"({"settings":{"assistantCollapsed":true}})"
+                                         : R"({"settings":{"language":"zh"}})";
+    vm().importPersistedData(1, backup.size());
+    ScriptedUiEffects::answer(effects_.confirms, true);
+    std::exchange(effects_.fileReads, {}).front().answer(backup);
+    settle();
+    EXPECT_EQ(vm().assistantCollapsed(), collapsed);
+    EXPECT_NE(vm().takeChanges() & field::assistantCollapsed, 0u);
+  }
+}
+
 TEST_F(WorkspaceViewModelTest, TheFeedbackClearsWhenBothNoteDialogsAreClosed) {
   open(kSample);
   vm().openNoteModal();
