@@ -146,7 +146,8 @@ class WorkspaceViewModel final : private AiReporter {
   void openNoteViewer(std::string_view id, NoteViewerMode mode = NoteViewerMode::read);
   void closeNoteViewer();
   void switchNoteViewerMode(NoteViewerMode mode);
-  // An error of origin `input` when a required field is empty (the user has been told).
+  // An error of origin `input` when a required field is empty (the user has been told); of
+  // origin `command`, changing nothing, when the dialog is no longer open to be saved.
   Result<void> saveTaskDraft();
   Result<void> saveNoteDraft();
   Result<void> saveNoteViewerDraft();

@@ -141,7 +141,10 @@ void WorkspaceViewModel::syncNoteViewer() {
 
 // ---- Saving ----
 
+// A save belongs to the editor it was pressed in: a second press that arrives after the first
+// closed it (a double click) must not add the record again.
 Result<void> WorkspaceViewModel::saveTaskDraft() {
+  if (!taskModalOpen_) return Error{ErrorOrigin::command, "the task editor is not open"};
   std::string title = trimText(taskDraft_.title);
   if (title.empty()) return refuseInput("requiredTaskTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
@@ -167,6 +170,7 @@ Result<void> WorkspaceViewModel::saveTaskDraft() {
 }
 
 Result<void> WorkspaceViewModel::saveNoteDraft() {
+  if (!noteModalOpen_) return Error{ErrorOrigin::command, "the note editor is not open"};
   if (trimText(noteDraft_.title).empty()) return refuseInput("requiredNoteTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   if (editingNoteId_) {
@@ -186,6 +190,10 @@ Result<void> WorkspaceViewModel::saveNoteViewerDraft() {
   // While a note is viewed it is in the list: the viewer closes when it leaves.
   if (!viewingNoteId_ || findNote(*viewingNoteId_) == nullptr) {
     return Error{ErrorOrigin::command, "no note is open in the viewer"};
+  }
+  // Its Save exists only in edit mode, which the first of two quick presses leaves.
+  if (noteViewerMode_ != NoteViewerMode::edit) {
+    return Error{ErrorOrigin::command, "the note viewer is not in edit mode"};
   }
   if (trimText(noteViewerDraft_.title).empty()) return refuseInput("requiredNoteTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());

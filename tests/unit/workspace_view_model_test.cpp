@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 #include "platform/icu_locale_services.hpp"
 #include "records/store_keys.hpp"
@@ -199,6 +200,57 @@ TEST_F(WorkspaceViewModelTest, AnEditedTaskKeepsItsIdentityPlaceAndTip) {
   EXPECT_EQ(stored().tasks, expected);
   // The editor keeps what it showed until it is opened again.
   EXPECT_EQ(vm().editingTaskId(), "t1");
+}
+
+// A double click on Save sends it twice before the page learns that the first closed the dialog.
+TEST_F(WorkspaceViewModelTest, EachOpeningOfAnEditorSavesOnce) {
+  struct Case {
+    const char* name;
+    std::function<void()> openAndType;
+    std::function<Result<void>()> save;
+  };
+  const std::vector<Case> cases{
+      {"new task",
+       [&] {
+         vm().openTaskModalForDate("2025-12-20");
+         vm().setTaskDraft(draftTitled("once", "2025-12-20"));
+       },
+       [&] { return vm().saveTaskDraft(); }},
+      {"edited task",
+       [&] {
+         vm().openTaskModal("t1");
+         vm().setTaskDraft(draftTitled("once"));
+       },
+       [&] { return vm().saveTaskDraft(); }},
+      {"new note",
+       [&] {
+         vm().openNoteModal();
+         vm().setNoteDraft({"once", "", ""});
+       },
+       [&] { return vm().saveNoteDraft(); }},
+      {"note in the viewer",
+       [&] {
+         vm().openNoteViewer("n1", NoteViewerMode::edit);
+         vm().setNoteViewerDraft({"once", "", ""});
+       },
+       [&] { return vm().saveNoteViewerDraft(); }},
+  };
+  for (const Case& c : cases) {
+    open(kSample);
+    c.openAndType();
+    ASSERT_TRUE(c.save()) << c.name;
+    const WorkspaceData saved = stored();
+    vm().takeChanges();
+    writesBefore_ = store_.writes;
+    clock_.advance(1'000);
+    const Result<void> again = c.save();
+    ASSERT_FALSE(again) << c.name;
+    EXPECT_EQ(again.error().origin, ErrorOrigin::command) << c.name;
+    EXPECT_EQ(stored(), saved) << c.name;
+    EXPECT_FALSE(wroteSinceOpen()) << c.name;
+    EXPECT_EQ(vm().takeChanges(), 0u) << c.name;
+    EXPECT_TRUE(effects_.alerts.empty()) << c.name;
+  }
 }
 
 TEST_F(WorkspaceViewModelTest, TogglingDoneSetsOrReopensAndAlwaysStamps) {

@@ -39,8 +39,23 @@ function openDeclaredControl(target: Element): boolean {
   return true;
 }
 
+// What the last click asked for: its command with its arguments, or nothing.
+let lastAim = "";
+
+// The later clicks of a double click go where the first one went. When the page was drawn anew
+// under the pointer in between (a dialog opened over the button, Save became Edit), they were not
+// aimed at what stands there now.
+function missedItsAim(event: MouseEvent, target: Element): boolean {
+  const control = target.closest<HTMLElement>("[data-on-click], [data-opens]");
+  const aim = control ? JSON.stringify([control.dataset.onClick ?? control.dataset.opens, declaredArgs(control)]) : "";
+  const missed = event.detail > 1 && aim !== lastAim;
+  lastAim = aim;
+  return missed;
+}
+
 function onClick(event: MouseEvent, send: SendCommand): void {
   if (!(event.target instanceof Element)) return;
+  if (missedItsAim(event, event.target)) return;
   if (openDeclaredControl(event.target)) return;
   const element = event.target.closest<HTMLElement>("[data-on-click]");
   if (!element || isDisabled(element)) return;
