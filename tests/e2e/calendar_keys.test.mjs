@@ -62,3 +62,25 @@ test("keys move the selected day across month edges and focus follows it; Enter 
   }
   assert.deepEqual(pageErrors, []);
 });
+
+test("keys pressed faster than the replies come are neither lost nor left behind", async (t) => {
+  const { page, pageErrors } = await openWorkspace(t);
+  await showCalendar(page);
+  const today = todayIso();
+  await cell(page, today).locator(".calendar-day-btn").focus();
+
+  // Each reply draws another month's weeks, taking the focused day away.
+  for (let i = 0; i < 10; i += 1) await page.keyboard.press("PageDown");
+  const tenOn = `${monthAfter(today, 10)}-01`;
+  await waitForFocusedSelection(page, tenOn);
+
+  // Quick presses, then a held key that repeats: the focus ends on the day selected last.
+  for (let i = 0; i < 5; i += 1) await page.keyboard.press("ArrowRight");
+  await waitForFocusedSelection(page, addDays(tenOn, 5));
+  for (let i = 0; i < 6; i += 1) await page.keyboard.down("ArrowDown");
+  await page.keyboard.up("ArrowDown");
+  await waitForFocusedSelection(page, addDays(tenOn, 5 + 42));
+  for (const key of ["ArrowLeft", "ArrowUp", "PageUp", "ArrowLeft", "PageDown", "Home"]) await page.keyboard.press(key);
+  await waitForFocusedSelection(page, today);
+  assert.deepEqual(pageErrors, []);
+});

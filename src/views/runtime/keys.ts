@@ -2,11 +2,12 @@ import { readArgs, type Args } from "./protocol";
 import type { SendCommand } from "./events";
 
 // Keys declared on a container (data-keys: {"Key": ["command", {args}]}) act while focus is on a
-// button inside it. After such a key, focus follows to the element the app marks
-// data-focus-here inside the container, once that is another element than before.
+// button inside it. After such a key, focus follows the element the app marks data-focus-here
+// inside the container, after each reply until the keys stop: a reply may draw the focused day
+// anew (another month's weeks), and keys pressed faster than the replies come must neither be
+// lost on the page's body nor leave the focus behind the selection.
 interface FollowingFocus {
   container: Element;
-  from: Element | null;
   until: number;
 }
 
@@ -26,26 +27,38 @@ function declaredKey(container: HTMLElement, key: string): [string, Args] | null
   return [entry[0], readArgs(JSON.stringify(entry[1] ?? {}))];
 }
 
+// The container whose keys act on this target: that of a button inside it, or the one being
+// followed when a reply took the focused element away before focus could follow.
+function keyContainer(target: EventTarget | null): HTMLElement | null {
+  if (target instanceof HTMLButtonElement) return target.closest<HTMLElement>("[data-keys]");
+  const lost = target === document.body || target === document.documentElement;
+  if (lost && following?.container.isConnected && following.container instanceof HTMLElement) {
+    return following.container;
+  }
+  return null;
+}
+
 function onKeyDown(event: KeyboardEvent, send: SendCommand): void {
   if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
-  const target = event.target;
-  if (!(target instanceof HTMLButtonElement)) return;
-  const container = target.closest<HTMLElement>("[data-keys]");
+  const container = keyContainer(event.target);
   if (!container) return;
   const command = declaredKey(container, event.key);
   if (!command) return;
   event.preventDefault();
-  following = { container, from: target, until: performance.now() + kFollowForMs };
+  following = { container, until: performance.now() + kFollowForMs };
   send(command[0], command[1]);
 }
 
 export function listenForKeys(send: SendCommand): void {
   document.addEventListener("keydown", (event) => onKeyDown(event, send));
-  // A pointer takes the lead again.
+  // A pointer, or focus moved elsewhere by the user, takes the lead again.
   document.addEventListener("pointerdown", () => (following = null));
+  document.addEventListener("focusin", (event) => {
+    if (following && event.target instanceof Node && !following.container.contains(event.target)) following = null;
+  });
 }
 
-// After each app message: moves focus to where the last key took the selection.
+// After each app message: moves focus to where the keys took the selection.
 export function followFocus(): void {
   if (!following) return;
   if (performance.now() > following.until || !following.container.isConnected) {
@@ -53,7 +66,5 @@ export function followFocus(): void {
     return;
   }
   const target = following.container.querySelector<HTMLElement>("[data-focus-here]");
-  if (!target || target === following.from) return;
-  target.focus();
-  following = null;
+  if (target && document.activeElement !== target) target.focus();
 }
