@@ -45,3 +45,24 @@ for (const zone of ["Pacific/Kiritimati", "Pacific/Pago_Pago"]) {
     assert.deepEqual(pageErrors, []);
   });
 }
+
+test("the day panel's heading keeps the selected date and its weekday on one line", async (t) => {
+  const { page, pageErrors } = await openWorkspace(t);
+  await showCalendar(page);
+  await showMonth(page, "2026-12");
+  await cell(page, "2026-12-15").click();
+  await waitForSelected(page, "2026-12-15");
+  for (const width of [1400, 1281, 1280, 900, 760]) {
+    await page.setViewportSize({ width, height: 900 });
+    const lines = await page.evaluate(() => {
+      const heading = document.querySelector(".calendar-detail-header h3");
+      const text = heading.firstChild;
+      const range = document.createRange();
+      range.setStart(text, text.data.indexOf("2026"));
+      range.setEnd(text, text.data.length);
+      return { text: range.toString(), lines: new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size };
+    });
+    assert.deepEqual(lines, { text: "2026/12/15周二", lines: 1 }, `${width}px`);
+  }
+  assert.deepEqual(pageErrors, []);
+});

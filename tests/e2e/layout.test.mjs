@@ -250,3 +250,78 @@ test("the frame folds by window size, the table keeps its action column in view,
   }
   assert.deepEqual(pageErrors, []);
 });
+
+// What a long word makes of the page: the boxes it widens so that they scroll sideways, and the
+// boxes holding it that it overflows without being cut off with an ellipsis. Text fields scroll
+// by nature.
+function spilledWords(page, word) {
+  return page.evaluate((word) => {
+    const name = (element) => `${element.tagName.toLowerCase()}.${element.className} ${element.scrollWidth}>${element.clientWidth}`;
+    const visible = (element) => element.getClientRects().length > 0;
+    const wide = [...document.querySelectorAll("html, body, .card, .view.active, .calendar-detail, .calendar-grid-panel, .modal.open .modal-content")]
+      .filter((element) => visible(element) && element.scrollWidth > element.clientWidth + 1)
+      .map(name);
+    const cut = (element) => {
+      const style = getComputedStyle(element);
+      return style.overflowX === "hidden" && style.textOverflow === "ellipsis";
+    };
+    const uncut = [...document.querySelectorAll(".view.active *, .modal.open :not(input, textarea)")]
+      .filter((element) => visible(element) && element.textContent.includes(word))
+      .filter((element) => element.scrollWidth > element.clientWidth + 1 && !cut(element))
+      .filter((element) => getComputedStyle(element).overflowX === "visible")
+      .map(name);
+    return { wide, uncut };
+  }, word);
+}
+
+test("a long unbroken word in titles, tags and notes breaks or is cut wherever it shows", async (t) => {
+  const word = "W".repeat(120);
+  const tag = "T".repeat(80);
+  const today = new Date().toISOString().slice(0, 10);
+  const stamp = "2026-01-01T08:00:00.000Z";
+  const tasks = [0, 1, 2].map((n) => ({
+    id: `task_longword${n}_000000`,
+    title: `${word}${n}`,
+    tag,
+    priority: ["High", "Medium", "Low"][n],
+    status: "Open",
+    dueDate: today,
+    description: word,
+    aiTip: "",
+    createdAt: stamp,
+    updatedAt: stamp,
+  }));
+  const notes = [{ id: "note_longword_000000", title: word, tag, content: word, createdAt: stamp, updatedAt: stamp }];
+  const { page, pageErrors } = await openWorkspace(t, { workspace: { tasks, notes } });
+  await mkdir(kShotsDir, { recursive: true });
+
+  for (const size of kSizes) {
+    await t.test(`${size.width}x${size.height}`, async () => {
+      await page.setViewportSize({ width: size.width, height: size.height });
+      if (!(await page.evaluate((lang) => document.documentElement.lang.startsWith(lang), size.language))) {
+        await page.click('[data-on-click="toggleLanguage"]');
+        await page.waitForFunction((lang) => document.documentElement.lang.startsWith(lang), size.language);
+      }
+      const name = `long-word-${size.width}x${size.height}`;
+      const places = [
+        ["tasks", 0, null],
+        ["notes", 1, `${kViewer} .note-meta-row`],
+        ["calendar", 2, `${kEditor} #task-title`],
+      ];
+      for (const [place, view, dialog] of places) {
+        await showView(page, view);
+        assert.deepEqual(await spilledWords(page, word.slice(0, 40)), { wide: [], uncut: [] }, `${place} at ${name}`);
+        await screenshot(page, `${name}-${place}.png`, { fullPage: true });
+        if (!dialog) continue;
+        // The note's viewer from its row; the task's editor from its chip.
+        await page.locator(view === 1 ? "#note-rows tr button" : ".calendar-task").first().click();
+        await page.locator(dialog).first().waitFor();
+        assert.deepEqual(await spilledWords(page, word.slice(0, 40)), { wide: [], uncut: [] }, `${place} dialog at ${name}`);
+        await screenshot(page, `${name}-${place}-dialog.png`);
+        await page.locator(".modal.open .close-btn").click();
+        await page.locator(".modal.open").waitFor({ state: "detached" });
+      }
+    });
+  }
+  assert.deepEqual(pageErrors, []);
+});

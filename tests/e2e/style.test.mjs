@@ -79,6 +79,19 @@ test("the light palette and its tints hold even when the desktop asks for dark",
     color: "rgb(226, 232, 240)",
     "min-height": "180px",
   });
+  // The empty status line keeps its height and is spaced by the assistant's gap alone.
+  const statusLine = await page.evaluate(() => {
+    const line = document.querySelector(".status-text");
+    const box = line.getBoundingClientRect();
+    const px = (value) => Math.round(value * 10) / 10;
+    return {
+      text: line.textContent,
+      height: px(box.height),
+      above: px(box.top - line.previousElementSibling.getBoundingClientRect().bottom),
+      below: px(line.nextElementSibling.getBoundingClientRect().top - box.bottom),
+    };
+  });
+  assert.deepEqual(statusLine, { text: "", height: 17.6, above: 8.8, below: 8.8 });
 
   // Task rows: done beats priority, and either tint stays under the pointer; the pinned cell follows.
   const tint = async (selector) => (await computed(page, selector, ["background-color"]))["background-color"];
