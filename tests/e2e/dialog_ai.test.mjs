@@ -104,3 +104,64 @@ test("AI buttons wait while the assistant is busy, and a long AI title is shown 
   assert.equal(await summary.isDisabled(), false);
   assert.deepEqual(pageErrors, []);
 });
+
+// Resolves after the next tick of the clock has been drawn: each tick is a message from the app.
+async function nextClockTick(page) {
+  const shown = await page.locator(".clock-time").textContent();
+  await page.waitForFunction((before) => document.querySelector(".clock-time").textContent !== before, shown);
+}
+
+// Where the focus is: the id of the focused field, "button: its text", the dialog card, or body.
+function focusedPlace(page) {
+  return page.evaluate(() => {
+    const focused = document.activeElement;
+    if (!focused || focused === document.body) return "body";
+    if (focused.id) return focused.id;
+    if (focused.matches('[role="dialog"]')) return "dialog";
+    return `${focused.tagName.toLowerCase()}: ${focused.textContent}`;
+  });
+}
+
+test("an AI reply shows in the fields even where the focus is, and focus waits at the busy button", async (t) => {
+  const provider = await startLateProvider(t);
+  const { page, pageErrors } = await openWorkspace(t, { extraArgs: ["--openai-base-url", provider.url] });
+  answerDialogs(page);
+  await importRecords(t, page, { language: "en" });
+  await page.fill("#api-key-input", "sk-e2e");
+  await page.locator(".assistant-credentials button").click();
+  await page.locator(".status-text", { hasText: "saved" }).waitFor();
+
+  const editors = [
+    { view: "Tasks", region: '[data-region="task-editor"]', button: "AI Fill from Description", body: "#task-description", title: "#task-title", tag: "#task-tag", rows: "#task-rows tr" },
+    { view: "Notes", region: '[data-region="note-editor"]', button: "AI Summarize Note", body: "#note-content", title: "#note-title", tag: "#note-tag", rows: "#note-rows tr" },
+  ];
+  for (const editor of editors) {
+    await page.locator(".nav-buttons button", { hasText: editor.view }).click();
+    const ai = page.locator(`${editor.region} button`, { hasText: editor.button });
+    for (const [round, focusTitle] of [[1, false], [2, true]]) {
+      await page.click("#add-btn");
+      await page.fill(editor.body, "Ship the release on Friday");
+      await page.fill(editor.title, "typed before");
+      await ai.focus();
+      await page.keyboard.press("Enter");
+      const request = await provider.next();
+      await ai.and(page.locator(":disabled")).waitFor();
+      // While busy, focus waits in the dialog at the button's place: neither on the page's body
+      // nor on the first field, which would then hold its own text against the reply.
+      await nextClockTick(page);
+      assert.equal(await focusedPlace(page), "dialog", `${editor.view} while busy`);
+      if (focusTitle) await page.focus(editor.title);
+
+      const title = `Release ${editor.view} ${round}`;
+      request.answer(JSON.stringify({ title, tag: `tag${round}`, priority: "high", description: "Ship" }));
+      await page.locator(`${editor.tag}[value=tag${round}]`).waitFor();
+      assert.equal(await page.inputValue(editor.title), title, `${editor.view} round ${round}`);
+      assert.equal(await focusedPlace(page), focusTitle ? editor.title.slice(1) : `button: ${editor.button}`);
+
+      // Save stores what the field shows.
+      await page.locator(`${editor.region} .btn-primary.full-width`).click();
+      await page.locator(editor.rows, { hasText: title }).waitFor();
+    }
+  }
+  assert.deepEqual(pageErrors, []);
+});

@@ -1,3 +1,4 @@
+import { BusyFocus } from "./busy_focus";
 import { DialogFocus } from "./dialog_focus";
 import { desktopTransport, findDesktopHandler } from "./desktop_transport";
 import { runEffects } from "./effects";
@@ -18,6 +19,7 @@ function start(): void {
   const transport = handler ? desktopTransport(handler) : webTransport();
   const queue = new SendQueue(transport.deliver);
   const dialogFocus = new DialogFocus();
+  const busyFocus = new BusyFocus();
   const files = new HeldFile();
   holdClicksBehindKeys();
 
@@ -33,11 +35,13 @@ function start(): void {
       const message = readAppMessage(text);
       if (!message) return;
       dialogFocus.beforePatches();
+      busyFocus.beforeUpdate();
       applyPatches(message.patches);
       applyRowOperations(message.rows);
       // A pane shown by this message shows other rows.
       if (message.patches.length > 0) refreshRowWindowsSoon();
       if (message.flags) setFlags(message.flags);
+      busyFocus.afterUpdate();
       dialogFocus.afterPatches();
       followFocus();
       runEffects(message.effects, files, transport.sendFile, (answer) => queue.send(answer));
