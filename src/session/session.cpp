@@ -149,6 +149,8 @@ class Session::Impl final : public UiEffects {
     // A new or reloaded page holds nothing yet: it gets the whole frame.
     remembered_.clear();
     pageValues_.clear();
+    replacedIn_.clear();
+    sentMessages_ = 0;
     for (auto& [list, held] : heldRows_) held.clear();
     sentFlags_ = Json();
     Json patches = Json::array();
@@ -164,6 +166,9 @@ class Session::Impl final : public UiEffects {
     if (name == message.end() || !name->is_string() || args == message.end() ||
         !args->is_object()) {
       return errorAnswer("command needs a name and an args object");
+    }
+    if (typedBeforeReplaced(message)) {
+      return errorAnswer("the field's text was replaced before the page showed this typing");
     }
     const TaskFilters pendingBefore = shell_.pendingFilters;
     if (auto ran = runCommand(vm_, shell_, name->get_ref<const std::string&>(), *args); !ran) {
@@ -227,6 +232,21 @@ class Session::Impl final : public UiEffects {
       return;
     }
     pageValues_[source->get<std::string>()] = Html().text(value->get_ref<const std::string&>()).str();
+  }
+
+  // A command from a field also carries how many of the program's messages the page had taken
+  // when the user typed ("seen"). Text typed before the page took the message that replaced the
+  // field's text (an AI reply on its way while the user typed) would undo that replacement unseen,
+  // while the page goes on showing it.
+  bool typedBeforeReplaced(const Json& message) const {
+    const auto source = message.find("source");
+    const auto seen = message.find("seen");
+    if (source == message.end() || !source->is_string() || seen == message.end() ||
+        !seen->is_number_unsigned()) {
+      return false;
+    }
+    const auto replaced = replacedIn_.find(source->get_ref<const std::string&>());
+    return replaced != replacedIn_.end() && seen->get<std::uint64_t>() < replaced->second;
   }
 
   static const RowList* findRowList(std::string_view container) {
@@ -324,6 +344,7 @@ class Session::Impl final : public UiEffects {
       if (known != pageValues_.end() && known->second == text) continue;
       replaced.push_back(value.id);
       pageValues_.insert_or_assign(value.id, std::string(text));
+      replacedIn_.insert_or_assign(value.id, sentMessages_ + 1);  // the next message carries it
     }
     const bool pageShowsIt = replaced.empty() && sameBesideTypedValues(held, drawn);
     held = {drawn.str(), drawn.typedValues()};
@@ -366,6 +387,7 @@ class Session::Impl final : public UiEffects {
     Json message{{"patches", std::move(patches)}, {"rows", std::move(rows)}};
     if (!flags.is_null()) message["flags"] = std::move(flags);
     message["effects"] = std::move(effects);
+    ++sentMessages_;
     send_(dumpCompact(message));
   }
 
@@ -378,6 +400,10 @@ class Session::Impl final : public UiEffects {
   std::map<std::string_view, HeldMarkup> remembered_;
   // The text the page shows in each field the user types in, by the field's id, escaped.
   std::map<std::string, std::string, std::less<>> pageValues_;
+  // By field id, the number of the message (counted from the page's ready) that last replaced
+  // its text; and how many messages have been sent since then.
+  std::map<std::string, std::uint64_t, std::less<>> replacedIn_;
+  std::uint64_t sentMessages_ = 0;
   std::map<std::string_view, HeldRows> heldRows_;
   Json sentFlags_;
   bool ready_ = false;

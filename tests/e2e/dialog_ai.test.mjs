@@ -165,3 +165,39 @@ test("an AI reply shows in the fields even where the focus is, and focus waits a
   }
   assert.deepEqual(pageErrors, []);
 });
+
+test("text typed while an AI reply is on its way never undoes the reply the page shows", async (t) => {
+  const provider = await startLateProvider(t);
+  const { page, pageErrors } = await openWorkspace(t, { extraArgs: ["--openai-base-url", provider.url] });
+  answerDialogs(page);
+  await importRecords(t, page, { language: "en" });
+  await page.fill("#api-key-input", "sk-e2e");
+  await page.locator(".assistant-credentials button").click();
+  await page.locator(".status-text", { hasText: "saved" }).waitFor();
+
+  await page.click("#add-btn");
+  await page.fill("#task-description", "Ship the release on Friday");
+  await page.locator('[data-region="task-editor"] button', { hasText: "AI Fill from Description" }).click();
+  const request = await provider.next();
+  // The typing reaches the app only after the page has shown the reply.
+  let typing = null;
+  await page.route(
+    (url) => url.pathname === "/message",
+    (route) => {
+      if (typing === null && JSON.parse(route.request().postData() ?? "{}").source === "task-title") typing = route;
+      else route.continue();
+    },
+  );
+  await page.focus("#task-title");
+  await page.keyboard.type("x");
+  await until(() => typing !== null);
+  request.answer(JSON.stringify({ title: "Release", tag: "ship", priority: "high", description: "Ship" }));
+  await page.locator("#task-tag[value=ship]").waitFor();
+  assert.equal(await page.inputValue("#task-title"), "Release");
+  await typing.continue();
+
+  await page.locator('[data-region="task-editor"] .btn-primary.full-width').click();
+  await page.locator("#task-rows tr").first().waitFor();
+  assert.equal(await page.locator("#task-rows tr td").nth(1).textContent(), "Release");
+  assert.deepEqual(pageErrors, []);
+});

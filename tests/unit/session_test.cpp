@@ -502,6 +502,41 @@ TEST_F(SessionTest, TypedTextIsNotSentBackAndATextTheProgramReplacesIsNamedInIts
   EXPECT_EQ(lastPatch("task-editor")["replaced"], Json::array({"task-title", "task-tag"}));
 }
 
+// An AI reply may replace a field's text while the user's typing in it is on its way: text typed
+// before the page took the replacement would undo it where the page does not show it.
+TEST_F(SessionTest, TextTypedBeforeThePageTookAReplacementOfItIsRefused) {
+  const auto typedSeen = [this](const std::string& value, std::size_t seen) {
+    return receive(Json{{"type", "command"},
+                        {"name", "setTaskDraft"},
+                        {"args", {{"field", "title"}, {"value", value}}},
+                        {"source", "task-title"},
+                        {"seen", seen}}
+                       .dump());
+  };
+  ready();
+  command("handleAddByView");
+  const std::size_t beforeReply = sent_.size();  // every message the page has taken
+  EXPECT_EQ(typedSeen("mine", beforeReply), Json({{"ok", true}}));
+  command("setTaskDraft", {{"draft",
+                            {{"title", "theirs"}, {"tag", ""}, {"priority", "High"},
+                             {"status", "Open"}, {"dueDate", ""}, {"description", ""}}}});
+  EXPECT_EQ(lastPatch("task-editor")["replaced"], Json::array({"task-title"}));
+
+  const auto titleShown = [this] {
+    command("setTaskDraft", {{"field", "priority"}, {"value", "Low"}});
+    command("setTaskDraft", {{"field", "priority"}, {"value", "High"}});
+    const std::string html = lastHtml("task-editor");
+    const auto start = html.find("value=", html.find(R"(id="task-title")")) + 7;
+    return html.substr(start, html.find('"', start) - start);
+  };
+  sent_.clear();
+  EXPECT_EQ(typedSeen("mine, more", beforeReply)["ok"], false);
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(titleShown(), "theirs");
+  EXPECT_EQ(typedSeen("theirs, edited", beforeReply + 1), Json({{"ok", true}}));
+  EXPECT_EQ(titleShown(), "theirs, edited");
+}
+
 TEST_F(SessionTest, TheFilterDialogEditsACopyThatReachesTheFiltersOnlyOnApplyOrReset) {
   ready();
   command("toggleLanguage");

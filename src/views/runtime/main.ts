@@ -23,8 +23,12 @@ function start(): void {
   const files = new HeldFile();
   holdClicksBehindKeys();
 
+  // The app's messages taken since the page said it was ready. A command from a field carries
+  // the count, so that the app can tell text typed before the page showed a replacement of it.
+  let taken = 0;
   listenForEvents(
-    (name, args, source) => queue.send({ type: "command", name, args, ...(source === undefined ? {} : { source }) }),
+    (name, args, source) =>
+      queue.send({ type: "command", name, args, ...(source === undefined ? {} : { source, seen: taken }) }),
     files,
   );
   listenForKeys((name, args) => queue.send({ type: "command", name, args }));
@@ -32,6 +36,7 @@ function start(): void {
   followScrolling();
   transport.connect(
     (text) => {
+      taken += 1;
       const message = readAppMessage(text);
       if (!message) return;
       dialogFocus.beforePatches();
@@ -48,6 +53,7 @@ function start(): void {
     },
     () => {
       forgetRows();
+      taken = 0;
       queue.send({ type: "ready" });
     },
   );

@@ -43,7 +43,7 @@ export type Args = { [key: string]: JsonValue };
 
 export type PageMessage =
   | { type: "ready" }
-  | { type: "command"; name: string; args: Args; source?: string }
+  | { type: "command"; name: string; args: Args; source?: string; seen?: number }
   | { type: "rows"; list: string; keys: string[] }
   | { type: "answer"; id: number; value: boolean }
   | { type: "answer"; id: number; error: string };
