@@ -13,3 +13,34 @@ test("the sidebar clock ticks while the page is open", async (t) => {
   );
   assert.ok(await page.locator(".clock-date").textContent());
 });
+
+// The clock block keeps one height whatever its text, so that a tick lays out nothing else: its
+// two lines must still fit inside its padding, in either language and at either end of the frame's widths.
+test("the clock block holds both of its lines whole", async (t) => {
+  const { page } = await openWorkspace(t);
+  const overflow = () =>
+    page.evaluate(() => {
+      const element = document.querySelector(".clock-block");
+      const style = getComputedStyle(element);
+      const outer = element.getBoundingClientRect();
+      const block = {
+        top: outer.top + parseFloat(style.borderTopWidth) + parseFloat(style.paddingTop),
+        bottom: outer.bottom - parseFloat(style.borderBottomWidth) - parseFloat(style.paddingBottom),
+      };
+      return [".clock-time", ".clock-date"].flatMap((selector) => {
+        const line = document.querySelector(selector);
+        const box = line.getBoundingClientRect();
+        const inside = box.top >= block.top && box.bottom <= block.bottom && line.scrollWidth <= line.clientWidth;
+        return inside ? [] : [`${selector} "${line.textContent}" at ${box.top}-${box.bottom} in ${block.top}-${block.bottom}`];
+      });
+    });
+  for (const width of [1400, 720]) {
+    await page.setViewportSize({ width, height: 900 });
+    assert.deepEqual(await overflow(), [], `Chinese at ${width} px`);
+    await page.locator(".topbar-actions button").last().click();
+    await page.waitForFunction(() => document.documentElement.lang === "en");
+    assert.deepEqual(await overflow(), [], `English at ${width} px`);
+    await page.locator(".topbar-actions button").last().click();
+    await page.waitForFunction(() => document.documentElement.lang === "zh-CN");
+  }
+});
