@@ -2,7 +2,7 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <cctype>
 #include <csignal>
@@ -69,6 +69,7 @@ struct Host {
   HostOptions options;
   // Until the web-view exists: WebKit decides then how this side draws.
   std::unique_ptr<EglDriversHidden> eglDriversHidden;
+  GObjectOwner<WebKitWebContext> webContext;
   WebKitWebView* view = nullptr;
   QuietTimeTrim memoryTrim{std::chrono::seconds(5)};
   std::unique_ptr<Session> session;
@@ -106,7 +107,7 @@ void showStartFailure(GApplication* application, const std::string& reason) {
   gtk_window_set_title(GTK_WINDOW(dialog), kProductName);
   gtk_window_set_application(GTK_WINDOW(dialog), GTK_APPLICATION(application));
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* closed, int, gpointer) noexcept {
-                     gtk_window_destroy(GTK_WINDOW(closed));
+                     gtk_widget_destroy(GTK_WIDGET(closed));
                    }),
                    nullptr);
   gtk_window_present(GTK_WINDOW(dialog));
@@ -209,7 +210,11 @@ std::string receiveFile(Host& host, std::uint64_t question, FileReading file) no
 }
 
 WebKitWebView* createWebView(Host& host) {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  // Nothing of the page is kept on disk: WebKit makes no cache or data folders of its own.
+  host.webContext.reset(webkit_web_context_new_ephemeral());
+  WebKitWebContext* context = host.webContext.get();
+  // Not the default of this API: set before the context starts its first web process.
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
   // One document for the life of the window: no back-forward or page caches worth their memory.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   host.fileReceiver = [&host](std::uint64_t question, FileReading file) {
@@ -276,7 +281,7 @@ void onActivate(GtkApplication* application, gpointer data) noexcept {
     return;
   }
 
-  installWindowIcon(gdk_display_get_default());
+  installWindowIcon();
   GtkWidget* window = gtk_application_window_new(application);
   gtk_widget_set_name(window, "main");
   gtk_window_set_title(GTK_WINDOW(window), kProductName);
@@ -285,7 +290,8 @@ void onActivate(GtkApplication* application, gpointer data) noexcept {
   host->view = createWebView(*host);
   host->eglDriversHidden.reset();
   showPageBackground(window, host->view);
-  gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(host->view));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view));
+  gtk_widget_show(GTK_WIDGET(host->view));
   g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), host);
 
   if (host->options.emptyPage) {
@@ -323,7 +329,7 @@ int runDesktopHost(const char* programName, HostOptions options) {
   // From before GTK starts: the EGL loader reads its driver list once, at the first touch, and
   // GTK touches it while it opens the display.
   auto eglDriversHidden = std::make_unique<EglDriversHidden>();
-  if (!gtk_init_check()) {
+  if (!gtk_init_check(nullptr, nullptr)) {
     reportFatal("the window system cannot be reached (no display)");
     return 1;
   }

@@ -3,8 +3,7 @@
 namespace tessellon {
 namespace {
 
-gboolean onKeyPressed(GtkEventControllerKey* /*controller*/, guint /*keyval*/, guint /*keycode*/,
-                      GdkModifierType /*state*/, gpointer view) noexcept {
+gboolean onKeyPressed(GtkWidget* view, GdkEventKey* /*event*/, gpointer /*data*/) noexcept {
   // Sent now, ahead of the key itself, which may wait in WebKit's queue behind earlier keys.
   webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), "window.tessellonKeyPressed?.()", -1,
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -14,11 +13,8 @@ gboolean onKeyPressed(GtkEventControllerKey* /*controller*/, guint /*keyval*/, g
 }  // namespace
 
 void announceKeyPresses(WebKitWebView* view) {
-  // In the capture phase: before the view's own key handling.
-  GtkEventController* keys = gtk_event_controller_key_new();
-  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-  g_signal_connect(keys, "key-pressed", G_CALLBACK(onKeyPressed), view);
-  gtk_widget_add_controller(GTK_WIDGET(view), keys);
+  // The signal runs its handlers before the view's own key handling, which is its class handler.
+  g_signal_connect(view, "key-press-event", G_CALLBACK(onKeyPressed), nullptr);
 }
 
 }  // namespace tessellon

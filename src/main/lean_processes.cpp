@@ -12,8 +12,7 @@ constexpr const char* kEglDriverList = "__EGL_VENDOR_LIBRARY_FILENAMES";
 }  // namespace
 
 void prepareLeanProcesses() {
-  g_setenv("GSK_RENDERER", "cairo", FALSE);
-  g_setenv("GDK_DEBUG", "gl-disable", FALSE);
+  g_setenv("GDK_GL", "disable", FALSE);
   g_setenv("JSC_useJIT", "0", FALSE);
 }
 

@@ -15,10 +15,10 @@ void showPageBackground(GtkWidget* window, WebKitWebView* view) {
   const std::string css = std::string("window#") + gtk_widget_get_name(window) +
                           " { background-color: " + kPageBackground + "; }";
   const GObjectOwner<GtkCssProvider> provider(gtk_css_provider_new());
-  gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1);
-  gtk_style_context_add_provider_for_display(gtk_widget_get_display(window),
-                                             GTK_STYLE_PROVIDER(provider.get()),
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window),
+                                            GTK_STYLE_PROVIDER(provider.get()),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 }  // namespace tessellon

@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kIconResourcePath = "/net/palandrix/Tessellon/icons";
 }  // namespace
 
-void installWindowIcon(GdkDisplay* display) {
-  gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(display), kIconResourcePath);
+void installWindowIcon() {
+  gtk_icon_theme_add_resource_path(gtk_icon_theme_get_default(), kIconResourcePath);
   gtk_window_set_default_icon_name(kApplicationId);
 }
 

@@ -8,8 +8,8 @@ program=$(realpath "$1")
 shots=$2
 here=$(dirname "$(realpath "$0")")
 source "$here/private_display.sh"
-mkdir -p "$shots" "$XDG_CONFIG_HOME/gtk-4.0"
-printf '[Settings]\ngtk-application-prefer-dark-theme=1\n' >"$XDG_CONFIG_HOME/gtk-4.0/settings.ini"
+mkdir -p "$shots" "$XDG_CONFIG_HOME/gtk-3.0"
+printf '[Settings]\ngtk-application-prefer-dark-theme=1\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 
 setsid "${isolated[@]}" dbus-run-session -- "$program" 2>"$work/app.stderr" &
 groups+=($!)

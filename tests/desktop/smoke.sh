@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real desktop program under Xvfb with a private HOME, sees its window and the entries
-# it writes at start-up, closes the window as a window manager would, and expects exit status 0.
+# it writes at start-up, closes the window as a window manager would, and expects exit status 0
+# with no folder of WebKit's own left behind.
 # With a desktop entry as second argument, the window's WM_CLASS must be its StartupWMClass, by
 # which a shell finds the entry and its icon.
 set -euo pipefail
@@ -62,4 +63,8 @@ timeout 30 tail --pid="$app_pid" -f /dev/null || fail "the program did not end a
 wait "$app_pid" || status=$?
 groups=()
 [ "$status" -eq 0 ] || fail "exit status $status"
-echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, language switched, task added, no graphics driver, exit 0"
+# The web-view keeps nothing of its own: no cache or data folder under the program's name.
+for folder in "$XDG_CACHE_HOME/tessellon" "$XDG_DATA_HOME/tessellon"; do
+  [ ! -e "$folder" ] || fail "WebKit made $folder"
+done
+echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, language switched, task added, no graphics driver, no WebKit folders, exit 0"

@@ -24,7 +24,7 @@ version=$("$build/tessellon" --version | cut -d' ' -f2)
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
 # Read from the binaries by dpkg-shlibdeps: every library they link, each with its lowest version.
 depends=$(field Depends)
-for library in libgtk-4-1 libwebkitgtk-6.0-4 libsqlite3-0 libsecret-1-0 libcurl4 libsoup-3.0-0 \
+for library in libgtk-3-0 libwebkit2gtk-4.1-0 libsqlite3-0 libsecret-1-0 libcurl4 libsoup-3.0-0 \
   libc6 libstdc++6; do
   [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks $library: $depends"
 done

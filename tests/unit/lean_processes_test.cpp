@@ -43,8 +43,8 @@ TEST(PrepareLeanProcesses, SetsWhatTheUserLeftUnsetAndKeepsTheRest) {
   };
   const Case cases[] = {
       {"JSC_useJIT", nullptr, "0"},
-      {"GDK_DEBUG", nullptr, "gl-disable"},
-      {"GSK_RENDERER", "ngl", "ngl"},
+      {"GDK_GL", nullptr, "disable"},
+      {"GDK_GL", "always", "always"},
       {"GLIBC_TUNABLES", "glibc.malloc.arena_max=1", "glibc.malloc.arena_max=1"},
       // glibc's own thresholds follow the largest buffer freed, so that a frame stays in the heap.
       {"GLIBC_TUNABLES", nullptr, nullptr},
