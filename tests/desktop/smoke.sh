@@ -56,6 +56,10 @@ entry tallyforge_state_v2 | grep -q '"title":"Smoke task","tag":"","priority":"M
 # The window draws in software: no graphics driver is loaded on the program's side of it.
 program_pid=$(pgrep -s "$app_pid" -x tessellon | head -n1) || fail "no tessellon process"
 ! grep -q '_dri\.so' "/proc/$program_pid/maps" || fail "the program loaded a graphics driver"
+# The page runs in WebKit's sandbox: its web process is started by bubblewrap.
+web_pid=$(pgrep -s "$app_pid" -x WebKitWebProces | head -n1) || fail "no web process"
+[ "$(ps -o comm= -p "$(ps -o ppid= -p "$web_pid" | tr -d ' ')")" = bwrap ] ||
+  fail "the web process runs outside WebKit's sandbox"
 
 python3 "$here/close_window.py" "$window"
 status=0
@@ -67,4 +71,4 @@ groups=()
 for folder in "$XDG_CACHE_HOME/tessellon" "$XDG_DATA_HOME/tessellon"; do
   [ ! -e "$folder" ] || fail "WebKit made $folder"
 done
-echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, language switched, task added, no graphics driver, no WebKit folders, exit 0"
+echo "desktop smoke: window ${WIDTH}x${HEIGHT}, start-up entries written, language switched, task added, no graphics driver, sandboxed web process, no WebKit folders, exit 0"
