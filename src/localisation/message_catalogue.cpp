@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // Sorted by key, so a lookup is a binary search.
-constexpr std::array<CatalogueEntry, 154> kCatalogue{{
+constexpr std::array<CatalogueEntry, 162> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -71,6 +71,8 @@ constexpr std::array<CatalogueEntry, 154> kCatalogue{{
     {"calendarQuickAdd", "Add Task", "新增任务"},
     {"calendarReopen", "Reopen", "重开"},
     {"calendarSelectedDate", "Selected: {date}", "选中日期：{date}"},
+    {"chooserAllFiles", "All files", "所有文件"},
+    {"chooserBackupFiles", "JSON backups", "JSON 备份文件"},
     {"close", "Close", "关闭"},
     {"confirmDeleteNote", "Delete note \"{title}\"?", "确定删除笔记“{title}”？"},
     {"confirmDeleteTask", "Delete task \"{title}\"?", "确定删除任务“{title}”？"},
@@ -85,6 +87,8 @@ constexpr std::array<CatalogueEntry, 154> kCatalogue{{
     {"dateStart", "Date Start", "开始日期"},
     {"delete", "Delete", "删除"},
     {"description", "Description", "描述"},
+    {"dialogCancel", "Cancel", "取消"},
+    {"dialogOk", "OK", "确定"},
     {"done", "Done", "已完成"},
     {"dueDate", "Due Date", "截止日期"},
     {"edit", "Edit", "编辑"},
@@ -116,6 +120,10 @@ constexpr std::array<CatalogueEntry, 154> kCatalogue{{
     {"lastMonth", "Last Month", "上个月"},
     {"low", "Low", "低"},
     {"medium", "Medium", "中"},
+    {"menuCopy", "Copy", "复制"},
+    {"menuCut", "Cut", "剪切"},
+    {"menuPaste", "Paste", "粘贴"},
+    {"menuSelectAll", "Select All", "全选"},
     {"navigation", "Views", "视图"},
     {"nextMonth", "Next Month", "下个月"},
     {"noAiOutput", "No AI output yet.", "暂无 AI 输出"},

@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "assistant/providers.hpp"
+#include "main/import_chooser.hpp"
+#include "main/interface_language.hpp"
 #include "main/key_announcer.hpp"
 #include "main/lean_processes.hpp"
+#include "main/page_dialogs.hpp"
+#include "main/text_field_menu.hpp"
 #include "main/uri_scheme.hpp"
 #include "main/window_background.hpp"
 #include "main/window_icon.hpp"
-#include "assistant/providers.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "platform/app_identity.hpp"
 #include "platform/curl_http_client.hpp"
@@ -74,6 +77,8 @@ struct Host {
   QuietTimeTrim memoryTrim{std::chrono::seconds(5)};
   std::unique_ptr<Session> session;
   FileReceiver fileReceiver;
+  // Before the page has spoken, the language a new workspace starts in.
+  InterfaceLanguage language = [this] { return session ? session->language() : "zh"; };
   int exitStatus = 0;
 };
 
@@ -241,6 +246,9 @@ WebKitWebView* createWebView(Host& host) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &host);
   announceKeyPresses(view);
+  showPageDialogs(manager.get(), view);
+  offerTextFieldMenu(view, host.language);
+  chooseImportFiles(view, host.language, host.downloads.folder());
   return view;
 }
 

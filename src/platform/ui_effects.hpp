@@ -18,12 +18,20 @@ inline Result<void> copyAnswer(bool copied) {
   return Error{ErrorOrigin::clipboard};
 }
 
+// The buttons of a confirmation, named by what they do, in the interface's language.
+struct ConfirmButtons {
+  std::string accept;
+  std::string cancel;
+};
+
 // What the view-model asks of the screen. Answers arrive later, on the UI thread.
 class UiEffects {
  public:
   virtual ~UiEffects() = default;
-  virtual void alert(std::string text) = 0;
-  virtual void confirm(std::string text, std::function<void(bool confirmed)> answer) = 0;
+  // `dismiss` is the text of the alert's one button.
+  virtual void alert(std::string text, std::string dismiss) = 0;
+  virtual void confirm(std::string text, ConfirmButtons buttons,
+                       std::function<void(bool confirmed)> answer) = 0;
   virtual void copyText(std::string text, std::function<void(Result<void> copied)> answer) = 0;
   // Reads a file the user chose and the screen still holds, named by the number it gave it.
   virtual void readFile(std::uint64_t file, std::function<void(FileReading)> answer) = 0;

@@ -99,6 +99,8 @@ class Session::Impl final : public UiEffects {
     return errorAnswer("unknown message type");
   }
 
+  const std::string& language() const { return vm_.language(); }
+
   std::string receiveFile(std::uint64_t id, FileReading file) {
     auto found = pending_.find(id);
     if (found == pending_.end() || !std::holds_alternative<FileText>(found->second)) {
@@ -111,11 +113,14 @@ class Session::Impl final : public UiEffects {
     return okAnswer();
   }
 
-  void alert(std::string text) override {
-    effects_.push_back(Json{{"kind", "alert"}, {"text", std::move(text)}});
+  void alert(std::string text, std::string dismiss) override {
+    effects_.push_back(
+        Json{{"kind", "alert"}, {"text", std::move(text)}, {"dismiss", std::move(dismiss)}});
   }
-  void confirm(std::string text, std::function<void(bool)> answer) override {
+  void confirm(std::string text, ConfirmButtons buttons, std::function<void(bool)> answer) override {
     ask("confirm", "text", std::move(text), std::move(answer));
+    effects_.back()["accept"] = std::move(buttons.accept);
+    effects_.back()["cancel"] = std::move(buttons.cancel);
   }
   void copyText(std::string text, std::function<void(Result<void>)> answer) override {
     ask("copy", "text", std::move(text),
@@ -424,5 +429,7 @@ std::string Session::receive(std::string_view message) { return impl_->receive(m
 std::string Session::receiveFile(std::uint64_t question, FileReading file) {
   return impl_->receiveFile(question, std::move(file));
 }
+
+const std::string& Session::language() const { return impl_->language(); }
 
 }  // namespace tessellon

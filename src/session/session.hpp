@@ -34,6 +34,9 @@ class Session {
   // error whose cause is std::errc::file_too_large). Answered as receive answers.
   std::string receiveFile(std::uint64_t question, FileReading file);
 
+  // The interface's language, for the parts of the window the host draws itself.
+  const std::string& language() const;
+
  private:
   class Impl;
   std::unique_ptr<Impl> impl_;

@@ -74,6 +74,15 @@ std::string WorkspaceViewModel::tt(std::string_view key, const MessageParams& pa
   return lookupMessage(settings_.language, key, params);
 }
 
+void WorkspaceViewModel::confirm(std::string text, std::string_view acceptKey,
+                                 std::function<void(bool)> answer) {
+  ports_.effects.confirm(std::move(text), {tt(acceptKey), tt("dialogCancel")}, std::move(answer));
+}
+
+void WorkspaceViewModel::alert(std::string text) {
+  ports_.effects.alert(std::move(text), tt("dialogOk"));
+}
+
 // ---- Derived values ----
 
 Collation WorkspaceViewModel::collation() const {
@@ -194,19 +203,19 @@ void WorkspaceViewModel::toggleTaskDone(std::string_view id, bool done) {
 void WorkspaceViewModel::deleteTask(std::string_view id) {
   const Task* task = findTask(id);
   if (task == nullptr) return;
-  ports_.effects.confirm(tt("confirmDeleteTask", {{"title", task->title}}),
-                         lifetime_.guard([this, id = task->id](bool confirmed) {
-                           if (confirmed && eraseById(data_.tasks, id)) tasksChanged();
-                         }));
+  confirm(tt("confirmDeleteTask", {{"title", task->title}}), "delete",
+          lifetime_.guard([this, id = task->id](bool confirmed) {
+            if (confirmed && eraseById(data_.tasks, id)) tasksChanged();
+          }));
 }
 
 void WorkspaceViewModel::deleteNote(std::string_view id) {
   const Note* note = findNote(id);
   if (note == nullptr) return;
-  ports_.effects.confirm(tt("confirmDeleteNote", {{"title", note->title}}),
-                         lifetime_.guard([this, id = note->id](bool confirmed) {
-                           if (confirmed && eraseById(data_.notes, id)) notesChanged();
-                         }));
+  confirm(tt("confirmDeleteNote", {{"title", note->title}}), "delete",
+          lifetime_.guard([this, id = note->id](bool confirmed) {
+            if (confirmed && eraseById(data_.notes, id)) notesChanged();
+          }));
 }
 
 // ---- The calendar ----
@@ -312,7 +321,7 @@ void WorkspaceViewModel::setApiKeyInput(std::string text) {
 void WorkspaceViewModel::saveCurrentApiKey() {
   std::string key = trimText(apiKeyInput_);
   if (key.empty()) {
-    ports_.effects.alert(tt("requiredApiKey"));
+    alert(tt("requiredApiKey"));
     return;
   }
   storedKey(settings_.aiProvider) = std::move(key);

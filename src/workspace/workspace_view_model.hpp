@@ -203,6 +203,9 @@ class WorkspaceViewModel final : private AiReporter {
     changed(fields);
   }
   void changed(FieldSet fields);
+  // Asks the user, with buttons named by the action (`acceptKey`) and cancel.
+  void confirm(std::string text, std::string_view acceptKey, std::function<void(bool)> answer);
+  void alert(std::string text);
   void followTheDate();
   Collation collation() const;
   const Task* findTask(std::string_view id) const;

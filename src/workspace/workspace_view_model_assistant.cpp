@@ -142,13 +142,13 @@ void WorkspaceViewModel::exportPersistedData() {
 
 void WorkspaceViewModel::importPersistedData(std::uint64_t file, std::uint64_t size) {
   if (size > kMaxImportBytes) return refuseLargeImport();
-  ports_.effects.confirm(
-      tt("confirmImportOverwrite"), lifetime_.guard([this, file](bool confirmed) {
-        if (!confirmed) return;
-        ports_.effects.readFile(file, lifetime_.guard([this](FileReading reading) {
-          readImportedFile(std::move(reading));
-        }));
-      }));
+  confirm(tt("confirmImportOverwrite"), "importData",
+          lifetime_.guard([this, file](bool confirmed) {
+            if (!confirmed) return;
+            ports_.effects.readFile(file, lifetime_.guard([this](FileReading reading) {
+              readImportedFile(std::move(reading));
+            }));
+          }));
 }
 
 void WorkspaceViewModel::readImportedFile(FileReading file) {

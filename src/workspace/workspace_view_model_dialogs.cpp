@@ -208,7 +208,7 @@ Result<void> WorkspaceViewModel::saveNoteViewerDraft() {
 
 Error WorkspaceViewModel::refuseInput(std::string_view messageKey) {
   std::string message = tt(messageKey);
-  ports_.effects.alert(message);
+  alert(message);
   return {ErrorOrigin::input, std::move(message)};
 }
 

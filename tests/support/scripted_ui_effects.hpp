@@ -16,19 +16,25 @@ class ScriptedUiEffects final : public UiEffects {
   struct Question {
     std::string text;
     std::function<void(bool)> answer;
+    ConfirmButtons buttons;  // a confirmation's
   };
   struct FileRead {
     std::uint64_t file;
     std::function<void(FileReading)> answer;
   };
 
-  void alert(std::string text) override { alerts.push_back(std::move(text)); }
-  void confirm(std::string text, std::function<void(bool)> answer) override {
-    confirms.push_back({std::move(text), std::move(answer)});
+  void alert(std::string text, std::string dismiss) override {
+    alerts.push_back(std::move(text));
+    alertButtons.push_back(std::move(dismiss));
+  }
+  void confirm(std::string text, ConfirmButtons buttons,
+               std::function<void(bool)> answer) override {
+    confirms.push_back({std::move(text), std::move(answer), std::move(buttons)});
   }
   void copyText(std::string text, std::function<void(Result<void>)> answer) override {
     copies.push_back({std::move(text),
-                      [answer = std::move(answer)](bool copied) { answer(copyAnswer(copied)); }});
+                      [answer = std::move(answer)](bool copied) { answer(copyAnswer(copied)); },
+                      {}});
   }
   void readFile(std::uint64_t file, std::function<void(FileReading)> answer) override {
     fileReads.push_back({file, std::move(answer)});
@@ -46,6 +52,7 @@ class ScriptedUiEffects final : public UiEffects {
   }
 
   std::vector<std::string> alerts;
+  std::vector<std::string> alertButtons;
   std::vector<Question> confirms;
   std::vector<Question> copies;
   std::vector<FileRead> fileReads;

@@ -42,7 +42,8 @@ constexpr std::string_view kKeys[] = {
     "exportFailed", "storageOpenFailed", "exportFolderMissing", "exportDiskFull",
     "exportNotPermitted", "startFailed", "storageReadOnly", "storageForeign",
     "storageWorkspaceUnreadable", "storageWorkspaceKeptAside", "navigation", "aiNextStepFor",
-    "langToggleName", "assistantCollapse", "assistantExpand"
+    "langToggleName", "assistantCollapse", "assistantExpand", "dialogOk", "dialogCancel",
+    "chooserBackupFiles", "chooserAllFiles", "menuCut", "menuCopy", "menuPaste", "menuSelectAll"
 };
 // clang-format on
 
@@ -53,7 +54,7 @@ TEST(MessageCatalogue, BothLanguagesHoldExactlyTheKnownKeys) {
       EXPECT_TRUE(catalogueHasKey(language, key)) << language << " " << key;
     }
   }
-  EXPECT_EQ(std::size(kKeys), 154u);
+  EXPECT_EQ(std::size(kKeys), 162u);
 }
 
 TEST(MessageCatalogue, TextsAreExactInBothLanguages) {

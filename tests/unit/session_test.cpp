@@ -221,7 +221,7 @@ TEST_F(SessionTest, SavingAKeyStoresItTrimmedAndTheFieldFollowsTheProvider) {
   command("setApiKeyInput", {{"value", "   "}});
   command("saveCurrentApiKey");
   EXPECT_EQ(sent_.back()["effects"],
-            Json::parse(R"([{"kind":"alert","text":"请输入有效的 API Key。"}])"));
+            Json::parse(R"([{"kind":"alert","text":"请输入有效的 API Key。","dismiss":"确定"}])"));
   EXPECT_EQ(credentials_.read("openai"), std::nullopt);
 
   command("setApiKeyInput", {{"value", "  sk-test \n"}});
@@ -246,6 +246,9 @@ TEST_F(SessionTest, AnImportAskedFirstThenADailyPlanFromTheProviderReachesTheOut
       R"("language":"en","aiKeys":{"openai":"sk-1"}})";
   command("importPersistedData", {{"file", 1}, {"name", "backup.json"}, {"size", backup.size()}});
   ASSERT_EQ(lastEffect()["kind"], "confirm");
+  EXPECT_EQ(lastEffect()["text"], "导入会覆盖当前任务、笔记和设置，是否继续？");
+  EXPECT_EQ(lastEffect()["accept"], "导入");
+  EXPECT_EQ(lastEffect()["cancel"], "取消");
   answer(lastEffect()["id"], true);
   ASSERT_EQ(lastEffect()["kind"], "readFile");
   EXPECT_EQ(lastEffect()["file"], 1);

@@ -151,6 +151,7 @@ TEST_F(WorkspaceViewModelTest, SavingABlankTaskTitleAlertsAndKeepsTheDialogAsTyp
   vm().setTaskDraft(draftTitled(" \t\u3000"));
   EXPECT_EQ(vm().saveTaskDraft(), (Error{ErrorOrigin::input, "任务标题不能为空。"}));
   EXPECT_EQ(effects_.alerts, std::vector<std::string>{"任务标题不能为空。"});
+  EXPECT_EQ(effects_.alertButtons, std::vector<std::string>{"确定"});
   EXPECT_TRUE(vm().taskModalOpen());
   EXPECT_EQ(vm().taskDraft().title, " \t\u3000");
   EXPECT_FALSE(wroteSinceOpen());
@@ -335,6 +336,24 @@ TEST_F(WorkspaceViewModelTest, DeletingWaitsForTheAnswerAndOnlyYesRemoves) {
   }
   vm().deleteTask("missing");
   EXPECT_TRUE(effects_.confirms.empty());
+}
+
+// The buttons name the action, in the language the question is asked in.
+TEST_F(WorkspaceViewModelTest, ConfirmationButtonsNameTheActionInTheInterfaceLanguage) {
+  open(kSample);
+  vm().deleteTask("t2");
+  vm().importPersistedData(1, 10);
+  vm().toggleLanguage();
+  vm().deleteNote("n1");
+  vm().importPersistedData(1, 10);
+  std::vector<std::pair<std::string, std::string>> buttons;
+  for (const auto& question : effects_.confirms) {
+    buttons.emplace_back(question.buttons.accept, question.buttons.cancel);
+  }
+  EXPECT_EQ(buttons, (std::vector<std::pair<std::string, std::string>>{
+                         {"删除", "取消"}, {"导入", "取消"}, {"Delete", "Cancel"},
+                         {"Import", "Cancel"}}));
+  EXPECT_EQ(effects_.confirms[2].text, "Delete note \"Sync\"?");
 }
 
 TEST_F(WorkspaceViewModelTest, AnswersArrivingAfterTheViewModelWentAwayAreDropped) {

@@ -1,14 +1,28 @@
+import type { Dialogs } from "./dialogs";
 import type { Receive, Transport } from "./transport";
 
 interface MessageHandler {
-  postMessage(text: string): Promise<unknown>;
+  postMessage(message: unknown): Promise<unknown>;
 }
 
 declare global {
   interface Window {
-    webkit?: { messageHandlers?: { tessellon?: MessageHandler } };
+    webkit?: { messageHandlers?: { tessellon?: MessageHandler; tessellonDialog?: MessageHandler } };
     tessellonReceive?: Receive;
   }
+}
+
+// The program shows its own dialog, modal to the window, and replies with the answer.
+function desktopDialogs(handler: MessageHandler | undefined): Dialogs {
+  return {
+    alert(text, dismiss) {
+      void handler?.postMessage({ kind: "alert", text, accept: dismiss }).catch(() => undefined);
+    },
+    async confirm(text, accept, cancel) {
+      if (!handler) return false;
+      return (await handler.postMessage({ kind: "confirm", text, accept, cancel })) === true;
+    },
+  };
 }
 
 export function findDesktopHandler(): MessageHandler | undefined {
@@ -32,5 +46,6 @@ export function desktopTransport(handler: MessageHandler): Transport {
       window.tessellonReceive = receive;
       onConnected();
     },
+    dialogs: desktopDialogs(window.webkit?.messageHandlers?.tessellonDialog),
   };
 }

@@ -1,4 +1,5 @@
 import { copyText } from "./clipboard";
+import type { Dialogs } from "./dialogs";
 import type { HeldFile } from "./held_file";
 import type { Effect, PageMessage } from "./protocol";
 
@@ -27,20 +28,31 @@ function readFile(id: number, number: number, files: HeldFile, sendFile: SendFil
   }, failed);
 }
 
-function runEffect(effect: Effect, files: HeldFile, sendFile: SendFile, answer: Answer): void {
+// What effects act on besides the document.
+export interface Screen {
+  files: HeldFile;
+  sendFile: SendFile;
+  dialogs: Dialogs;
+}
+
+function runEffect(effect: Effect, screen: Screen, answer: Answer): void {
   switch (effect.kind) {
     case "alert":
-      window.alert(effect.text);
+      screen.dialogs.alert(effect.text, effect.dismiss);
       break;
     case "confirm":
-      answer({ type: "answer", id: effect.id, value: window.confirm(effect.text) });
+      // A question that could not be shown counts as declined.
+      void screen.dialogs.confirm(effect.text, effect.accept, effect.cancel).then(
+        (value) => answer({ type: "answer", id: effect.id, value }),
+        () => answer({ type: "answer", id: effect.id, value: false }),
+      );
       break;
     case "copy":
       // Not awaited: a clipboard that never settles must not hold back later messages.
       void copyText(effect.text).then((value) => answer({ type: "answer", id: effect.id, value }));
       break;
     case "readFile":
-      readFile(effect.id, effect.file, files, sendFile, answer);
+      readFile(effect.id, effect.file, screen.files, screen.sendFile, answer);
       break;
     case "reveal":
       reveal(effect.target);
@@ -52,11 +64,6 @@ function runEffect(effect: Effect, files: HeldFile, sendFile: SendFile, answer: 
   }
 }
 
-export function runEffects(
-  effects: readonly Effect[],
-  files: HeldFile,
-  sendFile: SendFile,
-  answer: Answer,
-): void {
-  for (const effect of effects) runEffect(effect, files, sendFile, answer);
+export function runEffects(effects: readonly Effect[], screen: Screen, answer: Answer): void {
+  for (const effect of effects) runEffect(effect, screen, answer);
 }

@@ -21,6 +21,7 @@ function start(): void {
   const dialogFocus = new DialogFocus();
   const busyFocus = new BusyFocus();
   const files = new HeldFile();
+  const screen = { files, sendFile: transport.sendFile, dialogs: transport.dialogs };
   holdClicksBehindKeys();
 
   // The app's messages taken since the page said it was ready. A command from a field carries
@@ -49,7 +50,7 @@ function start(): void {
       busyFocus.afterUpdate();
       dialogFocus.afterPatches();
       followFocus();
-      runEffects(message.effects, files, transport.sendFile, (answer) => queue.send(answer));
+      runEffects(message.effects, screen, (answer) => queue.send(answer));
     },
     () => {
       forgetRows();

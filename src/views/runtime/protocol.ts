@@ -9,8 +9,8 @@ export interface Patch {
 }
 
 export type Effect =
-  | { kind: "alert"; text: string }
-  | { kind: "confirm"; id: number; text: string }
+  | { kind: "alert"; text: string; dismiss: string }
+  | { kind: "confirm"; id: number; text: string; accept: string; cancel: string }
   | { kind: "copy"; id: number; text: string }
   | { kind: "readFile"; id: number; file: number }
   | { kind: "reveal"; target: string }

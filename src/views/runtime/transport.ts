@@ -1,3 +1,4 @@
+import type { Dialogs } from "./dialogs";
 import type { Deliver } from "./send_queue";
 
 export type Receive = (text: string) => void;
@@ -10,4 +11,5 @@ export interface Transport {
   sendFile(question: number, file: Blob): Promise<boolean>;
   // Calls onConnected once the app can take messages (again, after a reconnection).
   connect(receive: Receive, onConnected: () => void): void;
+  dialogs: Dialogs;
 }

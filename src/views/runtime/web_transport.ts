@@ -1,3 +1,4 @@
+import { browserDialogs } from "./dialogs";
 import type { Transport } from "./transport";
 
 function readSessionId(data: string): string | null {
@@ -56,5 +57,6 @@ export function webTransport(): Transport {
         onConnected();
       });
     },
+    dialogs: browserDialogs,
   };
 }
