@@ -47,3 +47,14 @@ wait_for_start_up_entries() {
 
 # The windows on this display captioned as the program's.
 program_windows() { xdotool search --onlyvisible --name '^Tessellon$' 2>/dev/null || true; }
+
+# The program's shown windows captioned exactly TITLE, which may be in any script (xdotool's own
+# search reads only Latin-1 names).
+windows_titled() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^Tessellon$' 2>/dev/null); do
+    [ "$(LC_ALL=C.UTF-8 xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME = \"$1\"" ] &&
+      echo "$id"
+  done
+  return 0
+}
