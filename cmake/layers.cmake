@@ -1,5 +1,6 @@
 # One static library per layer folder; its sources are every .cpp in the folder, so adding a
-# file needs no edit here. Dependencies follow the layer rules of DESIGN.md.
+# file needs no edit here. Dependencies follow the layer table of docs/architecture.md, against
+# which tests/layers checks every include.
 function(tessellon_layer name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "workspace/view_state.hpp"
