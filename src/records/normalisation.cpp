@@ -1,35 +1,74 @@
 #include "records/normalisation.hpp"
 
+#include <optional>
+
 #include "records/coercion.hpp"
 #include "records/identifiers.hpp"
 #include "records/iso_date.hpp"
 #include "records/priority_status.hpp"
+#include "records/record_fields.hpp"
 #include "records/trim.hpp"
 
 namespace tessellon {
 namespace {
 
-constexpr std::string_view kTaskPrefix = "task";
-constexpr std::string_view kNotePrefix = "note";
-
-std::string trimmedText(const Json& element, std::string_view name) {
-  return trimText(coerceText(findMember(element, name)));
+// The current member if set, else the older layout's.
+template <typename Record>
+const Json* currentOrOlder(const Json& element, const TextField<Record>& field) {
+  const Json* member = findMember(element, field.name);
+  if (isSet(member) || field.olderName == nullptr) return member;
+  return findMember(element, field.olderName);
 }
 
-// The first member if set, else the fallback member of the older layout.
-const Json* currentOrOlder(const Json& element, std::string_view current, std::string_view older) {
-  const Json* member = findMember(element, current);
-  return isSet(member) ? member : findMember(element, older);
+bool hasDoneFlag(const Json& element) { return isSet(findMember(element, "done")); }
+
+// The text of a field whose rule reads the same from the store and from a backup.
+template <typename Record>
+std::string sharedText(const Json& element, const TextField<Record>& field) {
+  const std::string text = coerceText(currentOrOlder(element, field));
+  return field.rule == FieldRule::date ? normaliseDate(text) : trimText(text);
 }
 
-std::string storedOr(const Json& element, std::string_view name, auto makeFresh) {
-  const Json* member = findMember(element, name);
-  return isSet(member) ? coerceText(member) : makeFresh();
+template <typename Record>
+Record normaliseStored(const Json& element, const Clock& clock, Random& random) {
+  Record record;
+  for (const TextField<Record>& field : RecordKind<Record>::fields) {
+    const Json* member = findMember(element, field.name);
+    std::string& text = record.*field.member;
+    switch (field.rule) {
+      case FieldRule::identifier:
+        text = isSet(member) ? coerceText(member)
+                             : freshIdentifier(RecordKind<Record>::idPrefix, clock, random);
+        break;
+      case FieldRule::instant:
+        text = isSet(member) ? coerceText(member) : isoTimestamp(clock.nowMs());
+        break;
+      case FieldRule::priority: {
+        // Exact words only: "high" is not understood here.
+        const std::string* word = nonEmptyText(member);
+        const auto priority = word ? priorityFromWord(*word) : std::nullopt;
+        text = priorityWord(priority.value_or(kDefaultPriority));
+        break;
+      }
+      case FieldRule::status: {
+        const std::string* word = nonEmptyText(member);
+        const auto status = word ? statusFromWord(*word) : std::nullopt;
+        text = statusWord(status.value_or(hasDoneFlag(element) ? TaskStatus::Done
+                                                               : kDefaultStatus));
+        break;
+      }
+      case FieldRule::trimmed:
+      case FieldRule::date:
+        text = sharedText(element, field);
+        break;
+    }
+  }
+  return record;
 }
 
-std::string importedId(const Json& element, std::string_view prefix, const Clock& clock,
+// A text identifier trimmed, else a fresh one.
+std::string importedId(const Json* member, std::string_view prefix, const Clock& clock,
                        Random& random) {
-  const Json* member = findMember(element, "id");
   if (member != nullptr && member->is_string()) {
     std::string trimmed = trimText(member->get_ref<const std::string&>());
     if (!trimmed.empty()) return trimmed;
@@ -37,83 +76,55 @@ std::string importedId(const Json& element, std::string_view prefix, const Clock
   return freshIdentifier(prefix, clock, random);
 }
 
-std::string importedTimestamp(const Json& element, std::string_view name,
-                              const std::string& recordInstant) {
-  const std::string* text = nonEmptyText(findMember(element, name));
-  return text != nullptr ? *text : recordInstant;
-}
-
-// Fields shared by both normalisations of a task.
-void fillTaskTexts(Task& task, const Json& element) {
-  task.title = trimmedText(element, "title");
-  task.tag = trimmedText(element, "tag");
-  task.dueDate = normaliseDate(coerceText(currentOrOlder(element, "dueDate", "date")));
-  task.description = trimText(coerceText(currentOrOlder(element, "description", "content")));
-  task.aiTip = trimmedText(element, "aiTip");
-}
-
-void fillNoteTexts(Note& note, const Json& element) {
-  note.title = trimmedText(element, "title");
-  note.tag = trimmedText(element, "tag");
-  note.content = trimmedText(element, "content");
+template <typename Record>
+Record normaliseImported(const Json& element, const Clock& clock, Random& random) {
+  // One instant for all of the record's missing timestamps.
+  const std::string instant = isoTimestamp(clock.nowMs());
+  Record record;
+  for (const TextField<Record>& field : RecordKind<Record>::fields) {
+    const Json* member = findMember(element, field.name);
+    std::string& text = record.*field.member;
+    switch (field.rule) {
+      case FieldRule::identifier:
+        text = importedId(member, RecordKind<Record>::idPrefix, clock, random);
+        break;
+      case FieldRule::instant: {
+        const std::string* stamp = nonEmptyText(member);
+        text = stamp != nullptr ? *stamp : instant;
+        break;
+      }
+      case FieldRule::priority:
+        text = priorityWord(lenientPriority(coerceText(member)));
+        break;
+      case FieldRule::status:
+        text = statusWord(hasDoneFlag(element) ? TaskStatus::Done
+                                               : lenientStatus(coerceText(member)));
+        break;
+      case FieldRule::trimmed:
+      case FieldRule::date:
+        text = sharedText(element, field);
+        break;
+    }
+  }
+  return record;
 }
 
 }  // namespace
 
 Task normaliseStoredTask(const Json& element, const Clock& clock, Random& random) {
-  const auto now = [&] { return isoTimestamp(clock.nowMs()); };
-  Task task;
-  task.id = storedOr(element, "id", [&] { return freshIdentifier(kTaskPrefix, clock, random); });
-  fillTaskTexts(task, element);
-
-  const std::string* priority = nonEmptyText(findMember(element, "priority"));
-  const auto exactPriority = priority ? priorityFromWord(*priority) : std::nullopt;
-  // Exact words only: "high" is not understood here.
-  task.priority = priorityWord(exactPriority.value_or(kDefaultPriority));
-
-  const std::string* status = nonEmptyText(findMember(element, "status"));
-  const auto exactStatus = status ? statusFromWord(*status) : std::nullopt;
-  const TaskStatus fallback =
-      isSet(findMember(element, "done")) ? TaskStatus::Done : kDefaultStatus;
-  task.status = statusWord(exactStatus.value_or(fallback));
-
-  task.createdAt = storedOr(element, "createdAt", now);
-  task.updatedAt = storedOr(element, "updatedAt", now);
-  return task;
+  return normaliseStored<Task>(element, clock, random);
 }
 
 Note normaliseStoredNote(const Json& element, const Clock& clock, Random& random) {
-  const auto now = [&] { return isoTimestamp(clock.nowMs()); };
-  Note note;
-  note.id = storedOr(element, "id", [&] { return freshIdentifier(kNotePrefix, clock, random); });
-  fillNoteTexts(note, element);
-  note.createdAt = storedOr(element, "createdAt", now);
-  note.updatedAt = storedOr(element, "updatedAt", now);
-  return note;
+  return normaliseStored<Note>(element, clock, random);
 }
 
 Task normaliseImportedTask(const Json& element, const Clock& clock, Random& random) {
-  const std::string instant = isoTimestamp(clock.nowMs());
-  Task task;
-  task.id = importedId(element, kTaskPrefix, clock, random);
-  fillTaskTexts(task, element);
-  task.priority = priorityWord(lenientPriority(coerceText(findMember(element, "priority"))));
-  task.status = isSet(findMember(element, "done"))
-                    ? statusWord(TaskStatus::Done)
-                    : statusWord(lenientStatus(coerceText(findMember(element, "status"))));
-  task.createdAt = importedTimestamp(element, "createdAt", instant);
-  task.updatedAt = importedTimestamp(element, "updatedAt", instant);
-  return task;
+  return normaliseImported<Task>(element, clock, random);
 }
 
 Note normaliseImportedNote(const Json& element, const Clock& clock, Random& random) {
-  const std::string instant = isoTimestamp(clock.nowMs());
-  Note note;
-  note.id = importedId(element, kNotePrefix, clock, random);
-  fillNoteTexts(note, element);
-  note.createdAt = importedTimestamp(element, "createdAt", instant);
-  note.updatedAt = importedTimestamp(element, "updatedAt", instant);
-  return note;
+  return normaliseImported<Note>(element, clock, random);
 }
 
 }  // namespace tessellon

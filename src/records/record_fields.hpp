@@ -2,61 +2,120 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "records/drafts.hpp"
 #include "records/records.hpp"
 
 namespace tessellon {
 
-// A text field and its name in stored entries, backups and page messages.
+// What a field's text may hold, which decides how incoming data and a saved draft become it.
+enum class FieldRule {
+  identifier,  // opaque, kept as it came; a fresh one when missing
+  trimmed,     // free text, trimmed at both ends
+  date,        // an IsoDate by the date normalisation, or empty
+  priority,    // one of the priority words
+  status,      // one of the status words; the older layout's `done` flag means "Done"
+  instant,     // an IsoTimestamp, kept as it came; now when missing
+};
+
+// A text field, its name in stored entries, backups and page messages, and its rule.
 template <typename Record>
 struct TextField {
   using Owner = Record;
   const char* name;
   std::string Record::*member;
+  FieldRule rule = FieldRule::trimmed;
+  // The older layout's member, read when this one is not set.
+  const char* olderName = nullptr;
 };
 
-// A draft's field and the record field it edits.
+// In stored and exported order.
+inline constexpr TextField<Task> kTaskFields[] = {
+    {"id", &Task::id, FieldRule::identifier},
+    {"title", &Task::title},
+    {"tag", &Task::tag},
+    {"priority", &Task::priority, FieldRule::priority},
+    {"status", &Task::status, FieldRule::status},
+    {"dueDate", &Task::dueDate, FieldRule::date, "date"},
+    {"description", &Task::description, FieldRule::trimmed, "content"},
+    {"aiTip", &Task::aiTip},
+    {"createdAt", &Task::createdAt, FieldRule::instant},
+    {"updatedAt", &Task::updatedAt, FieldRule::instant},
+};
+
+inline constexpr TextField<Note> kNoteFields[] = {
+    {"id", &Note::id, FieldRule::identifier},
+    {"title", &Note::title},
+    {"tag", &Note::tag},
+    {"content", &Note::content},
+    {"createdAt", &Note::createdAt, FieldRule::instant},
+    {"updatedAt", &Note::updatedAt, FieldRule::instant},
+};
+
+// Each record kind's table and the prefix of its fresh identifiers.
+template <typename Record>
+struct RecordKind;
+
+template <>
+struct RecordKind<Task> {
+  static constexpr std::string_view idPrefix = "task";
+  static constexpr const auto& fields = kTaskFields;
+};
+
+template <>
+struct RecordKind<Note> {
+  static constexpr std::string_view idPrefix = "note";
+  static constexpr const auto& fields = kNoteFields;
+};
+
+// A draft's field and the record field it edits, whose name and rule it shares.
 template <typename Draft, typename Record>
 struct DraftField {
   using Owner = Draft;
   const char* name;
   std::string Draft::*member;
-  std::string Record::*edits;
+  const TextField<Record>* edits;
 };
 
-// In stored and exported order.
-inline constexpr TextField<Task> kTaskFields[] = {
-    {"id", &Task::id},
-    {"title", &Task::title},
-    {"tag", &Task::tag},
-    {"priority", &Task::priority},
-    {"status", &Task::status},
-    {"dueDate", &Task::dueDate},
-    {"description", &Task::description},
-    {"aiTip", &Task::aiTip},
-    {"createdAt", &Task::createdAt},
-    {"updatedAt", &Task::updatedAt},
-};
-
-inline constexpr TextField<Note> kNoteFields[] = {
-    {"id", &Note::id},           {"title", &Note::title},         {"tag", &Note::tag},
-    {"content", &Note::content}, {"createdAt", &Note::createdAt}, {"updatedAt", &Note::updatedAt},
-};
+// The draft field that edits the record field `edits`; no such record field does not build.
+template <typename Draft, typename Record>
+consteval DraftField<Draft, Record> editing(std::string Draft::*member,
+                                            std::string Record::*edits) {
+  for (const TextField<Record>& field : RecordKind<Record>::fields) {
+    if (field.member == edits) return {field.name, member, &field};
+  }
+  throw "the record has no such field";
+}
 
 inline constexpr DraftField<TaskDraft, Task> kTaskDraftFields[] = {
-    {"title", &TaskDraft::title, &Task::title},
-    {"tag", &TaskDraft::tag, &Task::tag},
-    {"priority", &TaskDraft::priority, &Task::priority},
-    {"status", &TaskDraft::status, &Task::status},
-    {"dueDate", &TaskDraft::dueDate, &Task::dueDate},
-    {"description", &TaskDraft::description, &Task::description},
+    editing(&TaskDraft::title, &Task::title),
+    editing(&TaskDraft::tag, &Task::tag),
+    editing(&TaskDraft::priority, &Task::priority),
+    editing(&TaskDraft::status, &Task::status),
+    editing(&TaskDraft::dueDate, &Task::dueDate),
+    editing(&TaskDraft::description, &Task::description),
 };
 
 inline constexpr DraftField<NoteDraft, Note> kNoteDraftFields[] = {
-    {"title", &NoteDraft::title, &Note::title},
-    {"tag", &NoteDraft::tag, &Note::tag},
-    {"content", &NoteDraft::content, &Note::content},
+    editing(&NoteDraft::title, &Note::title),
+    editing(&NoteDraft::tag, &Note::tag),
+    editing(&NoteDraft::content, &Note::content),
+};
+
+template <typename Draft>
+struct DraftKind;
+
+template <>
+struct DraftKind<TaskDraft> {
+  using Record = Task;
+  static constexpr const auto& fields = kTaskDraftFields;
+};
+
+template <>
+struct DraftKind<NoteDraft> {
+  using Record = Note;
+  static constexpr const auto& fields = kNoteDraftFields;
 };
 
 // A field added to a record or a draft must be added to its table too.
@@ -65,15 +124,17 @@ static_assert(sizeof(Note) == std::size(kNoteFields) * sizeof(std::string));
 static_assert(sizeof(TaskDraft) == std::size(kTaskDraftFields) * sizeof(std::string));
 static_assert(sizeof(NoteDraft) == std::size(kNoteDraftFields) * sizeof(std::string));
 
-template <typename Draft, typename Record, std::size_t count>
-Draft draftEditing(const Record& record, const DraftField<Draft, Record> (&fields)[count]) {
+template <typename Draft, typename Record>
+Draft draftEditing(const Record& record) {
   Draft draft;
-  for (const auto& field : fields) draft.*field.member = record.*field.edits;
+  for (const auto& field : DraftKind<Draft>::fields) {
+    draft.*field.member = record.*field.edits->member;
+  }
   return draft;
 }
 
 // The draft that edits the record, holding its current texts.
-inline TaskDraft draftOf(const Task& task) { return draftEditing(task, kTaskDraftFields); }
-inline NoteDraft draftOf(const Note& note) { return draftEditing(note, kNoteDraftFields); }
+inline TaskDraft draftOf(const Task& task) { return draftEditing<TaskDraft>(task); }
+inline NoteDraft draftOf(const Note& note) { return draftEditing<NoteDraft>(note); }
 
 }  // namespace tessellon

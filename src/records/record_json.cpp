@@ -12,7 +12,7 @@ Json objectOf(const Record& record, const TextField<Record> (&fields)[count]) {
   Json object = Json::object();
   auto& members = object.get_ref<Json::object_t&>();
   members.reserve(count);
-  for (const auto& [name, member] : fields) members.emplace_back(name, record.*member);
+  for (const auto& field : fields) members.emplace_back(field.name, record.*field.member);
   return object;
 }
 

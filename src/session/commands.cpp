@@ -6,9 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/iso_date.hpp"
-#include "records/priority_status.hpp"
-#include "records/record_fields.hpp"
+#include "records/field_rules.hpp"
 #include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
 
@@ -27,10 +25,10 @@ struct Arg {
 };
 
 constexpr TextField<TaskFilters> kFilterFields[] = {
-    {"taskPriority", &TaskFilters::taskPriority},
-    {"taskStatus", &TaskFilters::taskStatus},
-    {"taskStartDate", &TaskFilters::taskStartDate},
-    {"taskEndDate", &TaskFilters::taskEndDate},
+    {"taskPriority", &TaskFilters::taskPriority, FieldRule::priority},
+    {"taskStatus", &TaskFilters::taskStatus, FieldRule::status},
+    {"taskStartDate", &TaskFilters::taskStartDate, FieldRule::date},
+    {"taskEndDate", &TaskFilters::taskEndDate, FieldRule::date},
     {"taskTag", &TaskFilters::taskTag},
     {"noteTag", &TaskFilters::noteTag},
 };
@@ -101,22 +99,16 @@ std::optional<typename Field::Owner> withField(typename Field::Owner record, con
 
 bool isProviderId(std::string_view text) { return text == "openai" || text == "deepseek"; }
 
-// An IsoDate of a real day, or nothing.
-bool isDateOrEmpty(std::string_view text) { return text.empty() || normaliseDate(text) == text; }
-
-bool isValidDraft(const TaskDraft& draft) {
-  return priorityFromWord(draft.priority) && statusFromWord(draft.status) &&
-         isDateOrEmpty(draft.dueDate);
-}
-
+// An empty filter is no filter.
 bool isValidFilters(const TaskFilters& filters) {
-  return (filters.taskPriority.empty() || priorityFromWord(filters.taskPriority)) &&
-         (filters.taskStatus.empty() || statusFromWord(filters.taskStatus)) &&
-         isDateOrEmpty(filters.taskStartDate) && isDateOrEmpty(filters.taskEndDate);
+  return std::ranges::all_of(kFilterFields, [&](const TextField<TaskFilters>& field) {
+    const std::string& text = filters.*field.member;
+    return text.empty() || acceptsTyped(field.rule, text);
+  });
 }
 
 bool setTaskDraft(WorkspaceViewModel& vm, std::optional<TaskDraft> draft) {
-  if (!draft || !isValidDraft(*draft)) return false;
+  if (!draft || !acceptsDraft(*draft)) return false;
   vm.setTaskDraft(std::move(*draft));
   return true;
 }
@@ -300,7 +292,7 @@ const std::array kCommands{
             {{"date"}},
             false,
             [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
-              if (!isDateOrEmpty(text(args, "date"))) return false;
+              if (!acceptsTyped(FieldRule::date, text(args, "date"))) return false;
               vm.openTaskModalForDate(text(args, "date"));
               return true;
             }},
@@ -389,7 +381,7 @@ const std::array kCommands{
             {{"date"}},
             false,
             [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
-              if (!isDateOrEmpty(text(args, "date"))) return false;
+              if (!acceptsTyped(FieldRule::date, text(args, "date"))) return false;
               vm.selectCalendarDate(text(args, "date"));
               return true;
             }},
@@ -406,7 +398,7 @@ const std::array kCommands{
             {{"date"}, {"id"}},
             false,
             [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
-              if (!isDateOrEmpty(text(args, "date"))) return false;
+              if (!acceptsTyped(FieldRule::date, text(args, "date"))) return false;
               vm.openTaskFromCalendar(text(args, "date"), text(args, "id"));
               return true;
             }},

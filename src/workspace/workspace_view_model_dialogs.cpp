@@ -4,9 +4,9 @@
 
 #include "platform/clock.hpp"
 #include "platform/ui_effects.hpp"
+#include "records/field_rules.hpp"
 #include "records/identifiers.hpp"
 #include "records/iso_date.hpp"
-#include "records/record_fields.hpp"
 #include "records/trim.hpp"
 #include "workspace/note_copy_text.hpp"
 #include "workspace/records_by_id.hpp"
@@ -17,10 +17,17 @@ namespace {
 
 constexpr std::chrono::milliseconds kFeedbackDuration{2200};
 
-// The note's texts as saved: trimmed, stamped with the instant.
-void applyDraft(Note& note, const NoteDraft& draft, const std::string& instant) {
-  for (const auto& field : kNoteDraftFields) note.*field.edits = trimText(draft.*field.member);
-  note.updatedAt = instant;
+// The record's fields as the draft holds them once saved, stamped with the instant.
+template <typename Draft, typename Record>
+void saveDraftInto(Record& record, const Draft& draft, const std::string& instant) {
+  applyDraft(record, draft);
+  record.updatedAt = instant;
+}
+
+template <typename Record>
+Record freshRecord(const OutsidePorts& ports, const std::string& instant) {
+  return {.id = freshIdentifier(RecordKind<Record>::idPrefix, ports.clock, ports.random),
+          .createdAt = instant};
 }
 
 }  // namespace
@@ -145,22 +152,13 @@ void WorkspaceViewModel::syncNoteViewer() {
 // closed it (a double click) must not add the record again.
 Result<void> WorkspaceViewModel::saveTaskDraft() {
   if (!taskModalOpen_) return Error{ErrorOrigin::command, "the task editor is not open"};
-  std::string title = trimText(taskDraft_.title);
-  if (title.empty()) return refuseInput("requiredTaskTitle");
+  if (trimText(taskDraft_.title).empty()) return refuseInput("requiredTaskTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
-  const auto fill = [&](Task& task) {
-    task.title = title;
-    task.tag = trimText(taskDraft_.tag);
-    task.priority = taskDraft_.priority;
-    task.status = taskDraft_.status;
-    task.dueDate = normaliseDate(taskDraft_.dueDate);
-    task.description = trimText(taskDraft_.description);
-    task.updatedAt = instant;
-  };
+  const auto fill = [&](Task& task) { saveDraftInto(task, taskDraft_, instant); };
   if (editingTaskId_) {
     if (changeEachById(data_.tasks, *editingTaskId_, fill)) tasksChanged();
   } else {
-    Task task{.id = freshIdentifier("task", ports_.clock, ports_.random), .createdAt = instant};
+    auto task = freshRecord<Task>(ports_, instant);
     fill(task);
     data_.tasks.insert(data_.tasks.begin(), std::move(task));
     tasksChanged();
@@ -174,11 +172,11 @@ Result<void> WorkspaceViewModel::saveNoteDraft() {
   if (trimText(noteDraft_.title).empty()) return refuseInput("requiredNoteTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   if (editingNoteId_) {
-    const auto apply = [&](Note& note) { applyDraft(note, noteDraft_, instant); };
+    const auto apply = [&](Note& note) { saveDraftInto(note, noteDraft_, instant); };
     if (changeEachById(data_.notes, *editingNoteId_, apply)) notesChanged();
   } else {
-    Note note{.id = freshIdentifier("note", ports_.clock, ports_.random), .createdAt = instant};
-    applyDraft(note, noteDraft_, instant);
+    auto note = freshRecord<Note>(ports_, instant);
+    saveDraftInto(note, noteDraft_, instant);
     data_.notes.insert(data_.notes.begin(), std::move(note));
     notesChanged();
   }
@@ -198,7 +196,7 @@ Result<void> WorkspaceViewModel::saveNoteViewerDraft() {
   if (trimText(noteViewerDraft_.title).empty()) return refuseInput("requiredNoteTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   changeEachById(data_.notes, *viewingNoteId_,
-                 [&](Note& note) { applyDraft(note, noteViewerDraft_, instant); });
+                 [&](Note& note) { saveDraftInto(note, noteViewerDraft_, instant); });
   notesChanged();
   assign(noteViewerMode_, NoteViewerMode::read, field::noteViewerMode);
   syncNoteViewer();
