@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the Debian package with cpack and checks its control fields and file list. With
+# Makes the Debian package with cpack and checks its control fields and file list (the program
+# alone, without tessellon-web, with its copyright and manual page). With
 # TESSELLON_PACKAGE_INSTALL=1 (set by CI; it needs root or sudo and changes the machine) it also
 # installs the package with apt-get, passes the desktop smoke test with the installed program and
 # removes the package again. The package has no maintainer scripts, so removing it runs nothing
@@ -34,6 +35,12 @@ control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$
 diff <(sed 's|^|usr/|' "$here/installed_files.txt" | sort) \
   <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort) ||
   fail "the package's files differ from installed_files.txt (< expected, > packaged)"
+# Debian's places for the copyright and the manual, readable by all and owned by root.
+listing=$(dpkg-deb -c "$deb")
+for file in usr/share/doc/tessellon/copyright usr/share/man/man1/tessellon.1.gz; do
+  grep -qE "^-rw-r--r-- root/root .* \./$file\$" <<<"$listing" ||
+    fail "$file is not a root-owned file readable by all"
+done
 
 if [ "${TESSELLON_PACKAGE_INSTALL:-0}" = 1 ]; then
   as_root=(); [ "$(id -u)" -eq 0 ] || as_root=(sudo)
