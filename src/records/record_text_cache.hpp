@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,8 +19,10 @@ void appendJsonArray(std::string& out, const std::vector<RecordText>& texts);
 
 // Remembers each record's compact JSON text from the last save, so that a save after a change
 // writes out only the records that changed; the entry itself is still written whole. A record is
-// found again where the previous record's match leads (so that a record added or removed ahead of
-// it costs nothing), at its old position, or else by its id.
+// known again by its id and the fingerprint of its fields, not a copy of it, so that the cache
+// costs a workspace's texts and little more. A record is found again where the previous record's
+// match leads (so that a record added or removed ahead of it costs nothing), at its old position,
+// or else by its id.
 template <typename Record>
 class RecordTextCache {
  public:
@@ -28,17 +31,18 @@ class RecordTextCache {
 
  private:
   struct Entry {
-    Record record;
+    std::string id;
+    std::uint64_t fingerprint;
     RecordText text;
   };
-  std::unique_ptr<Entry>* reusable(const Record& record, std::size_t expected,
-                                   std::vector<bool>& taken);
+  std::unique_ptr<Entry>* reusable(const Record& record, std::uint64_t fingerprint,
+                                   std::size_t expected, std::vector<bool>& taken);
 
   // Each entry on the heap: reordering them moves pointers, not records.
   std::vector<std::unique_ptr<Entry>> entries_;
   // Built only when a record has moved: most saves find every record where expected. Keys view
   // the ids of the entries not yet reused when it was built; those entries stay alive until the
-  // call ends, and a found entry is compared whole before it is reused.
+  // call ends, and a found entry's fingerprint is compared before it is reused.
   std::unordered_map<std::string_view, std::size_t> positionById_;
   bool indexed_ = false;
 };
