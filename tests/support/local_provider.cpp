@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 namespace tessellon::testing {
@@ -46,6 +47,9 @@ LocalProvider::~LocalProvider() {
     closing_ = true;
   }
   released_.notify_all();
+  // The server ignores a stop that comes before its thread has begun to listen, and would then
+  // wait in accept for good: on a busy machine the thread may not have begun yet.
+  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   server_.stop();
   thread_.join();
 }
