@@ -48,8 +48,9 @@ class TimingStore final : public KeyValueStore {
   Result<std::optional<std::string>> read(std::string_view key) override {
     return inner_->read(key);
   }
-  Result<void> write(std::string_view key, std::string_view value) override {
-    return noted(inner_->write(key, value), key, value);
+  using KeyValueStore::write;
+  Result<void> write(std::string_view key, TextPieces value) override {
+    return noted(inner_->write(key, value), key, joined(value));
   }
   Result<void> appendChange(std::string_view key, std::string_view base,
                             std::string_view change) override {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,18 @@
 #include "platform/result.hpp"
 
 namespace tessellon {
+
+// A value as pieces one after the other: a large entry need not be joined in memory to be written.
+using TextPieces = std::span<const std::string_view>;
+
+inline std::string joined(TextPieces pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string_view piece : pieces) text += piece;
+  return text;
+}
 
 // What a store lets the program do with what it holds.
 enum class StoreAccess {
@@ -33,7 +46,10 @@ class KeyValueStore {
   // Nothing for a key without an entry.
   virtual Result<std::optional<std::string>> read(std::string_view key) = 0;
   // Each write is atomic and durable, and drops the entry's journal with it.
-  virtual Result<void> write(std::string_view key, std::string_view value) = 0;
+  virtual Result<void> write(std::string_view key, TextPieces value) = 0;
+  Result<void> write(std::string_view key, std::string_view value) {
+    return write(key, TextPieces(&value, 1));
+  }
   virtual Result<void> remove(std::string_view key) = 0;
   // Adds one change to the journal of `key`, atomically and durably.
   virtual Result<void> appendChange(std::string_view key, std::string_view base,

@@ -174,6 +174,7 @@ void SqliteKeyValueStore::open() {
       .write = prepare(db_.get(),
                        "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
+      .rowOf = prepare(db_.get(), "SELECT rowid FROM kv WHERE key = ?1"),
       .remove = prepare(db_.get(), "DELETE FROM kv WHERE key = ?1"),
       .dropJournal = prepare(db_.get(), "DELETE FROM journal WHERE key = ?1"),
       .append = prepare(db_.get(), "INSERT INTO journal(key, base, change) VALUES(?1, ?2, ?3)"),
@@ -181,7 +182,7 @@ void SqliteKeyValueStore::open() {
                          "SELECT change FROM journal WHERE key = ?1 AND base = ?2 ORDER BY seq"),
   };
   const auto& s = statements_;
-  if (!s.read || !s.write || !s.remove || !s.dropJournal || !s.append || !s.changes) return close();
+  if (!s.read || !s.write || !s.rowOf || !s.remove || !s.dropJournal || !s.append || !s.changes) return close();
   access_ = StoreAccess::readWrite;
 }
 
@@ -301,15 +302,50 @@ Result<void> SqliteKeyValueStore::inTransaction(const std::function<Result<void>
   return done;
 }
 
-Result<void> SqliteKeyValueStore::write(std::string_view key, std::string_view value) {
+// A value of one piece is stored as text. One of many pieces is made room for and then written
+// piece by piece into its place, so that neither the program nor SQLite ever holds it whole: it is
+// stored as a blob of the same bytes, which reads back as the same text.
+Result<void> SqliteKeyValueStore::write(std::string_view key, TextPieces value) {
   if (!writable()) return failure();
   return inTransaction([&]() -> Result<void> {
-    bindText(statements_.write.get(), 1, key);
-    bindText(statements_.write.get(), 2, value);
-    if (auto written = run(statements_.write.get()); !written) return written;
+    sqlite3_stmt* statement = statements_.write.get();
+    bindText(statement, 1, key);
+    if (value.size() == 1) {
+      bindText(statement, 2, value.front());
+    } else {
+      sqlite3_uint64 size = 0;
+      for (std::string_view piece : value) size += piece.size();
+      sqlite3_bind_zeroblob64(statement, 2, size);
+    }
+    if (auto written = run(statement); !written) return written;
+    if (value.size() != 1) {
+      if (auto filled = fillIn(key, value); !filled) return filled;
+    }
     bindText(statements_.dropJournal.get(), 1, key);
     return run(statements_.dropJournal.get());
   });
+}
+
+Result<void> SqliteKeyValueStore::fillIn(std::string_view key, TextPieces value) {
+  sqlite3_stmt* statement = statements_.rowOf.get();
+  bindText(statement, 1, key);
+  const bool found = sqlite3_step(statement) == SQLITE_ROW;
+  const sqlite3_int64 row = found ? sqlite3_column_int64(statement, 0) : 0;
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  sqlite3_blob* opened = nullptr;
+  if (!found || sqlite3_blob_open(db_.get(), "main", "kv", "value", row, 1, &opened) != SQLITE_OK) {
+    sqlite3_blob_close(opened);
+    return failure();
+  }
+  SqliteBlob blob(opened);
+  int offset = 0;
+  for (std::string_view piece : value) {
+    const int size = static_cast<int>(piece.size());
+    if (sqlite3_blob_write(blob.get(), piece.data(), size, offset) != SQLITE_OK) return failure();
+    offset += size;
+  }
+  return {};
 }
 
 Result<void> SqliteKeyValueStore::remove(std::string_view key) {

@@ -20,7 +20,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
   SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
   Result<std::optional<std::string>> read(std::string_view key) override;
-  Result<void> write(std::string_view key, std::string_view value) override;
+  using KeyValueStore::write;
+  Result<void> write(std::string_view key, TextPieces value) override;
   Result<void> remove(std::string_view key) override;
   Result<void> appendChange(std::string_view key, std::string_view base,
                             std::string_view change) override;
@@ -40,6 +41,7 @@ class SqliteKeyValueStore final : public KeyValueStore {
   void openReadOnly();
   void close();
   Result<void> run(sqlite3_stmt* statement);
+  Result<void> fillIn(std::string_view key, TextPieces value);
   Result<void> inTransaction(const std::function<Result<void>()>& steps);
   Error failure() const;
 
@@ -48,7 +50,7 @@ class SqliteKeyValueStore final : public KeyValueStore {
   SqliteConnection db_;
   // After the connection, so that they are finalised before it closes.
   struct Statements {
-    SqliteStatement read, write, remove, dropJournal, append, changes;
+    SqliteStatement read, write, rowOf, remove, dropJournal, append, changes;
   } statements_;
 };
 

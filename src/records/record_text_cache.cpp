@@ -35,15 +35,6 @@ auto RecordTextCache<Record>::reusable(const Record& record, std::uint64_t finge
   return &entries_[index];
 }
 
-void appendJsonArray(std::string& out, const std::vector<RecordText>& texts) {
-  out += '[';
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += ',';
-    out += *texts[i];
-  }
-  out += ']';
-}
-
 template <typename Record>
 std::vector<RecordText> RecordTextCache<Record>::texts(const std::vector<Record>& records) {
   std::vector<bool> taken(entries_.size(), false);

@@ -14,9 +14,6 @@ namespace tessellon {
 // the cache moves on.
 using RecordText = std::shared_ptr<const std::string>;
 
-// Appends the texts as a JSON array to `out`.
-void appendJsonArray(std::string& out, const std::vector<RecordText>& texts);
-
 // Remembers each record's compact JSON text from the last save, so that a save after a change
 // writes out only the records that changed; the entry itself is still written whole. A record is
 // known again by its id and the fingerprint of its fields, not a copy of it, so that the cache

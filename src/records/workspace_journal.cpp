@@ -33,29 +33,42 @@ Run changedRun(const std::vector<RecordText>& before, const std::vector<RecordTe
 
 }  // namespace
 
-std::string WorkspaceEntryParts::join() const {
-  std::size_t size = 32 + tasks.size() + notes.size();
-  for (const auto* list : {&tasks, &notes}) {
-    for (const RecordText& text : *list) size += text->size();
+namespace {
+
+void addArray(std::vector<std::string_view>& pieces, const std::vector<RecordText>& texts) {
+  pieces.emplace_back("[");
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) pieces.emplace_back(",");
+    pieces.emplace_back(*texts[i]);
   }
-  std::string text;
-  text.reserve(size);
-  text += R"({"tasks":)";
-  appendJsonArray(text, tasks);
-  text += R"(,"notes":)";
-  appendJsonArray(text, notes);
-  text += '}';
-  return text;
+  pieces.emplace_back("]");
+}
+
+}  // namespace
+
+std::vector<std::string_view> WorkspaceEntryParts::pieces() const {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(2 * (tasks.size() + notes.size()) + 8);
+  pieces.emplace_back(R"({"tasks":)");
+  addArray(pieces, tasks);
+  pieces.emplace_back(R"(,"notes":)");
+  addArray(pieces, notes);
+  pieces.emplace_back("}");
+  return pieces;
 }
 
 // FNV-1a: defined byte by byte, so the name stays the same across compilers and versions.
-std::string journalBase(std::string_view entryText) {
+std::string journalBase(TextPieces entryText) {
   std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const unsigned char c : entryText) {
-    hash ^= c;
-    hash *= 0x100000001b3ULL;
+  std::size_t size = 0;
+  for (std::string_view piece : entryText) {
+    for (const unsigned char c : piece) {
+      hash ^= c;
+      hash *= 0x100000001b3ULL;
+    }
+    size += piece.size();
   }
-  return std::to_string(entryText.size()) + ":" + std::to_string(hash);
+  return std::to_string(size) + ":" + std::to_string(hash);
 }
 
 Splice journalRecord(const WorkspaceEntryParts& before, const WorkspaceEntryParts& after,

@@ -5,23 +5,28 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_value_store.hpp"
 #include "records/json_text.hpp"
 #include "records/record_text_cache.hpp"
 
 namespace tessellon {
 
-// The workspace entry as the texts of its records: cheap to take, joined where it is written.
+// The workspace entry as the texts of its records: cheap to take, never joined in memory.
 struct WorkspaceEntryParts {
   std::vector<RecordText> tasks;
   std::vector<RecordText> notes;
 
-  std::string join() const;
+  // The entry's text as pieces, valid while these parts are.
+  std::vector<std::string_view> pieces() const;
 };
 
 // Names the text of a stored workspace entry, so that a journal of changes is only ever applied
 // to the entry it was made on: another program (an older version, say) may write the entry whole
 // without knowing of the journal.
-std::string journalBase(std::string_view entryText);
+std::string journalBase(TextPieces entryText);
+inline std::string journalBase(std::string_view entryText) {
+  return journalBase(TextPieces(&entryText, 1));
+}
 
 // A small change becomes one journal record: for each list that changed, the one run of records
 // that replaces another, as {"tasks":{"at":i,"remove":n,"insert":[records]}}. Records are the same

@@ -105,7 +105,7 @@ LoadedWorkspace WorkspaceStorage::load() {
 Result<void> WorkspaceStorage::save(const WorkspaceData& data) {
   const auto parts = entryParts(data);
   if (!parts) return parts.error();
-  return store_.write(kWorkspaceEntry, parts->join());
+  return store_.write(kWorkspaceEntry, parts->pieces());
 }
 
 Result<WorkspaceEntryParts> WorkspaceStorage::entryParts(const WorkspaceData& data) {

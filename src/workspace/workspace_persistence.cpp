@@ -42,7 +42,7 @@ struct WorkspacePersistence::Writer {
         return true;
       }
     }
-    const std::string text = parts.join();
+    const std::vector<std::string_view> text = parts.pieces();
     if (!connection->write(kWorkspaceEntry, text)) return false;
     base = journalBase(text);
     stored = std::move(parts);

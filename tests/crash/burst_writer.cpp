@@ -25,9 +25,10 @@ class ReportingStore final : public KeyValueStore {
   Result<std::optional<std::string>> read(std::string_view key) override {
     return inner_->read(key);
   }
-  Result<void> write(std::string_view key, std::string_view value) override {
+  using KeyValueStore::write;
+  Result<void> write(std::string_view key, TextPieces value) override {
     Result<void> written = inner_->write(key, value);
-    if (written && key == kWorkspaceEntry) report(value);
+    if (written && key == kWorkspaceEntry) report(joined(value));
     return written;
   }
   Result<void> appendChange(std::string_view key, std::string_view base,

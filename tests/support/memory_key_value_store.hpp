@@ -21,9 +21,10 @@ class MemoryKeyValueStore final : public KeyValueStore {
     if (found == entries.end()) return std::nullopt;
     return found->second;
   }
-  Result<void> write(std::string_view key, std::string_view value) override {
+  using KeyValueStore::write;
+  Result<void> write(std::string_view key, TextPieces value) override {
     if (auto refused = refusal()) return *refused;
-    entries.insert_or_assign(std::string(key), std::string(value));
+    entries.insert_or_assign(std::string(key), joined(value));
     journals.erase(std::string(key));
     ++writes;
     return {};
@@ -67,7 +68,8 @@ class MemoryKeyValueStore final : public KeyValueStore {
     Result<std::optional<std::string>> read(std::string_view key) override {
       return store_.read(key);
     }
-    Result<void> write(std::string_view key, std::string_view value) override {
+    using KeyValueStore::write;
+    Result<void> write(std::string_view key, TextPieces value) override {
       return store_.write(key, value);
     }
     Result<void> remove(std::string_view key) override { return store_.remove(key); }

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/result_printer.hpp"
 
@@ -42,6 +44,15 @@ TEST_F(SqliteKeyValueStoreTest, ReadsWritesAndRemovesTextsWithTheirBytesIntact) 
   EXPECT_EQ(store.read("k"), text);
   EXPECT_TRUE(store.write("k", ""));
   EXPECT_EQ(store.read("k"), "");
+  // Written in pieces, a value reads back as the one text, longer or shorter than the last.
+  const std::string_view many[] = {"[", text, "", ",", "汇流台", "]"};
+  const std::string_view two[] = {"a", "b"};
+  for (const auto& [pieces, expected] : std::vector<std::pair<TextPieces, std::string>>{
+           {many, "[" + text + ",汇流台]"}, {two, "ab"}, {TextPieces{}, ""}, {many, joined(many)}}) {
+    EXPECT_TRUE(store.write("k", pieces));
+    EXPECT_EQ(store.read("k"), expected);
+    EXPECT_EQ(SqliteKeyValueStore(file()).read("k"), expected);
+  }
   EXPECT_TRUE(store.remove("k"));
   EXPECT_TRUE(store.remove("k"));
   EXPECT_EQ(store.read("k"), std::nullopt);
@@ -186,7 +197,8 @@ TEST_F(SqliteKeyValueStoreTest, TheJournalKeepsChangesByBaseUntilTheEntryIsWritt
   // Seen by another connection, as after a restart.
   EXPECT_EQ(SqliteKeyValueStore(file()).changes("entry", "base-0"),
             (std::vector<std::string>{"stale"}));
-  ASSERT_TRUE(store.connectAgain()->write("entry", "v2"));
+  const std::string_view whole[] = {"v", "2"};
+  ASSERT_TRUE(store.connectAgain()->write("entry", whole));
   EXPECT_EQ(store.changes("entry", "base-1"), std::vector<std::string>{});
   EXPECT_EQ(store.changes("entry", "base-0"), std::vector<std::string>{});
   EXPECT_EQ(store.changes("other", "base-1"), (std::vector<std::string>{"elsewhere"}));

@@ -23,7 +23,7 @@ std::vector<RecordText> texts(std::initializer_list<const char*> ids) {
   return made;
 }
 
-Json parsed(const WorkspaceEntryParts& parts) { return *parseJson(parts.join()); }
+Json parsed(const WorkspaceEntryParts& parts) { return *parseJson(joined(parts.pieces())); }
 
 // Every change of the lists, as one record applied to the entry before, gives the entry after.
 TEST(WorkspaceJournal, ARecordTurnsTheEntryBeforeIntoTheEntryAfter) {
@@ -105,7 +105,7 @@ TEST(WorkspaceJournal, LoadingReplaysOnlyChangesMadeOnTheStoredEntry) {
   testing::FixedRandom random;
   const WorkspaceEntryParts before{texts({"a"}), {}};
   const WorkspaceEntryParts after{texts({"new", "a"}), {}};
-  const std::string entry = before.join();
+  const std::string entry = joined(before.pieces());
   ASSERT_TRUE(store.write(kWorkspaceEntry, entry));
   ASSERT_TRUE(store.appendChange(kWorkspaceEntry, journalBase(entry),
                                  journalRecord(before, after, 1 << 20).record));
