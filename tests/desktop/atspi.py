@@ -2,6 +2,7 @@
 """Reads the program's windows as a screen reader does, over AT-SPI, and acts on them.
 
   atspi.py dump                 the accessible tree, one "role: name" line per object, indented
+                                (an object without a name shows the text it holds instead)
   atspi.py press ROLE NAME      does the first action (a click) of the first showing object with
                                 that role and name
   atspi.py where ROLE NAME      the middle of that object on the screen, as "x y"
@@ -46,9 +47,20 @@ def walk(node, depth=0):
             yield from walk(child, depth + 1)
 
 
-def describe(node):
+def shown_text(node):
+    """The text an object shows itself, as a screen reader reads an object without a name."""
     try:
-        return f"{node.get_role_name()}: {node.get_name() or ''}"
+        text = Atspi.Text.get_text(node, 0, -1) if node.get_text_iface() else ""
+    except gi.repository.GLib.Error:
+        return ""
+    # U+FFFC stands for each child object in its parent's text.
+    return " ".join((text or "").replace("\ufffc", " ").split())
+
+
+def describe(node):
+    """ "role: name", or for an object without a name, "role: the text it shows"."""
+    try:
+        return f"{node.get_role_name()}: {node.get_name() or shown_text(node)}"
     except gi.repository.GLib.Error:
         return "(gone)"
 
