@@ -23,6 +23,7 @@
 #include "main/uri_scheme.hpp"
 #include "main/window_background.hpp"
 #include "main/window_icon.hpp"
+#include "main/window_size_memory.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "platform/app_identity.hpp"
 #include "platform/curl_http_client.hpp"
@@ -40,8 +41,6 @@
 namespace tessellon {
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
 constexpr const char* kMessageHandler = "tessellon";
 
 std::vector<std::string> providerIds() {
@@ -293,7 +292,8 @@ void onActivate(GtkApplication* application, gpointer data) noexcept {
   GtkWidget* window = gtk_application_window_new(application);
   gtk_widget_set_name(window, "main");
   gtk_window_set_title(GTK_WINDOW(window), kProductName);
-  gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
+  rememberWindowSize(GTK_WINDOW(window),
+                     SqliteKeyValueStore::defaultFile().parent_path() / "window.ini");
 
   host->view = createWebView(*host);
   host->eglDriversHidden.reset();
