@@ -17,6 +17,7 @@
 #include "platform/system_clock.hpp"
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
+#include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
 #include "support/silent_ui_effects.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -75,7 +76,8 @@ class Fixture {
   Fixture() {
     (void)saveWorkspace(store_, generateWorkspace());
     vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
-        {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
+        {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_,
+         fileManager_},
         effects_});
   }
   WorkspaceViewModel& vm() { return *vm_; }
@@ -90,6 +92,7 @@ class Fixture {
   testing::SilentUiEffects effects_;
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
+  testing::RecordingFileManager fileManager_;
   ProviderEndpoints endpoints_;
   std::unique_ptr<WorkspaceViewModel> vm_;
 };
@@ -172,10 +175,12 @@ void tickWithTheRealStore(benchmark::State& state) {
     testing::SilentUiEffects effects;
     testing::ScriptedHttpClient http;
     testing::MemoryDownloads downloads;
+    testing::RecordingFileManager fileManager;
     ProviderEndpoints endpoints;
     g_main_context_acquire(nullptr);
     WorkspaceViewModel vm(WorkspacePorts{
-        {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints},
+        {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints,
+         fileManager},
         effects});
     vm.start();
     const auto letWritesFinish = [] {

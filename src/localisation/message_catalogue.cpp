@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // Sorted by key, so a lookup is a binary search.
-constexpr std::array<CatalogueEntry, 162> kCatalogue{{
+constexpr std::array<CatalogueEntry, 167> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -89,6 +89,7 @@ constexpr std::array<CatalogueEntry, 162> kCatalogue{{
     {"description", "Description", "描述"},
     {"dialogCancel", "Cancel", "取消"},
     {"dialogOk", "OK", "确定"},
+    {"dismissNotice", "Dismiss", "关闭提示"},
     {"done", "Done", "已完成"},
     {"dueDate", "Due Date", "截止日期"},
     {"edit", "Edit", "编辑"},
@@ -104,6 +105,8 @@ constexpr std::array<CatalogueEntry, 162> kCatalogue{{
      "导出失败：下载文件夹不存在或不是文件夹（{reason}）。"},
     {"exportNotPermitted", "Export failed: no permission to write to the download folder ({reason}).",
      "导出失败：没有写入下载文件夹的权限（{reason}）。"},
+    {"exportNoticeFolder", "in {folder}", "位于 {folder}"},
+    {"exportNoticeSaved", "Backup saved: {file}", "备份已保存：{file}"},
     {"exportSuccess", "Exported: {file}", "已导出：{file}"},
     {"filter", "Filter", "筛选"},
     {"goToday", "Today", "今天"},
@@ -157,6 +160,9 @@ constexpr std::array<CatalogueEntry, 162> kCatalogue{{
     {"requiredTaskTitle", "Task title is required.", "任务标题不能为空。"},
     {"reset", "Reset", "重置"},
     {"save", "Save", "保存"},
+    {"showInFolder", "Show in Folder", "在文件夹中显示"},
+    {"showInFolderFailed", "No file manager opened; the file is in the folder above.",
+     "未能打开文件管理器，文件就在上面的文件夹中。"},
     {"sort", "Sort", "排序"},
     {"sortDueAsc", "Due Date (Early to Late)", "截止日期（近到远）"},
     {"sortDueDesc", "Due Date (Late to Early)", "截止日期（远到近）"},

@@ -29,6 +29,7 @@
 #include "platform/curl_http_client.hpp"
 #include "platform/data_folder_lock.hpp"
 #include "platform/folder_downloads.hpp"
+#include "platform/gio_file_manager.hpp"
 #include "platform/glib_handles.hpp"
 #include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
@@ -67,6 +68,7 @@ struct Host {
   GlibScheduler scheduler;
   CurlHttpClient http{scheduler};
   FolderDownloads downloads;
+  GioFileManager fileManager;
   ProviderEndpoints endpoints;  // the providers' real hosts: the desktop program has no setting
   HostOptions options;
   // Until the web-view exists: WebKit decides then how this side draws.
@@ -147,7 +149,8 @@ Session& ensureSession(Host& host) {
   if (!host.session) {
     host.session = std::make_unique<Session>(
         SessionPorts{host.store, host.credentials, host.clock, host.random, host.scheduler,
-                     host.locale, host.http, host.downloads, host.endpoints},
+                     host.locale, host.http, host.downloads, host.endpoints,
+                     host.fileManager},
         [&host](std::string message) {
           sendToPage(host.view, message, std::exchange(host.options.probe, nullptr));
         });

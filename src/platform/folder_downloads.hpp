@@ -15,7 +15,7 @@ class FolderDownloads final : public Downloads {
   explicit FolderDownloads(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   Result<std::string> save(std::string_view suggestedName, std::string_view text) override;
-  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path folder() const override { return folder_; }
 
  private:
   std::filesystem::path folder_;

@@ -41,6 +41,7 @@ constexpr std::array kRegions{
            field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
                field::aiStatus | field::aiOutput | field::aiBusy | field::assistantCollapsed,
            renderAssistantPanel},
+    Region{"export-notice", "app", field::language | field::exportNotice, renderExportNotice},
     Region{"task-editor", "app",
            field::language | field::taskModalOpen | field::editingTaskId | field::taskDraft |
                field::aiBusy,

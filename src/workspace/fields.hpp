@@ -36,6 +36,7 @@ inline constexpr FieldSet taskDraft = 1ull << 23;
 inline constexpr FieldSet noteDraft = 1ull << 24;
 inline constexpr FieldSet today = 1ull << 25;  // the current UTC date, moved by the clock
 inline constexpr FieldSet assistantCollapsed = 1ull << 26;
+inline constexpr FieldSet exportNotice = 1ull << 27;
 // Bits from here up belong to the views' own state.
 inline constexpr FieldSet firstViewBit = 1ull << 48;
 }  // namespace field

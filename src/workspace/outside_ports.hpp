@@ -9,6 +9,7 @@ class CredentialStore;
 class LocaleServices;
 class HttpClient;
 class Downloads;
+class FileManager;
 class Scheduler;
 struct ProviderEndpoints;
 
@@ -23,6 +24,7 @@ struct OutsidePorts {
   HttpClient& http;
   Downloads& downloads;
   const ProviderEndpoints& endpoints;
+  FileManager& fileManager;
 };
 
 }  // namespace tessellon

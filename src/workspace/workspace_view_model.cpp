@@ -45,6 +45,7 @@ WorkspaceViewModel::WorkspaceViewModel(WorkspacePorts ports)
 
 WorkspaceViewModel::~WorkspaceViewModel() {
   if (feedbackTimer_) ports_.scheduler.cancel(*feedbackTimer_);
+  if (noticeTimer_) ports_.scheduler.cancel(*noticeTimer_);
   if (dateTimer_) ports_.scheduler.cancel(*dateTimer_);
 }
 

@@ -20,6 +20,7 @@
 #include "records/backup_file.hpp"
 #include "records/drafts.hpp"
 #include "workspace/calendar_model.hpp"
+#include "workspace/export_notice.hpp"
 #include "workspace/fields.hpp"
 #include "workspace/memo.hpp"
 #include "workspace/note_viewer_mode.hpp"
@@ -188,6 +189,12 @@ class WorkspaceViewModel final : private AiReporter {
   // The backup file. The import is handed a file the screen holds, by its number there and its
   // size; it refuses a file over the size limit, asks, and only then has the file read.
   void exportPersistedData();
+  // After an export, for a few seconds or until dismissed: the file written and its folder.
+  const std::optional<ExportNotice>& exportNotice() const { return exportNotice_; }
+  // Opens the file manager at the exported file; the notice goes once it has opened, and says
+  // why when it did not.
+  void showExportedFile();
+  void dismissExportNotice();
   void importPersistedData(std::uint64_t file, std::uint64_t size);
 
   // The fields changed since the last call.
@@ -221,6 +228,7 @@ class WorkspaceViewModel final : private AiReporter {
   AiStart aiStart();
   void readImportedFile(FileReading file);
   void refuseLargeImport();
+  void showExportNotice(ExportNotice notice);
   void applyBackup(Result<BackupContent>& reading);
   void installBackup(BackupContent content);
   void showStoredKey();
@@ -267,6 +275,8 @@ class WorkspaceViewModel final : private AiReporter {
   std::string aiStatus_;
   std::optional<std::string> aiOutput_;
   bool aiBusy_ = false;
+  std::optional<ExportNotice> exportNotice_;
+  std::optional<TimerId> noticeTimer_;
 
   FieldSet changes_ = 0;
   std::function<void()> changeListener_;

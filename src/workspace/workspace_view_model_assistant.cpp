@@ -7,6 +7,7 @@
 #include "localisation/language_values.hpp"
 #include "platform/clock.hpp"
 #include "platform/downloads.hpp"
+#include "platform/file_manager.hpp"
 #include "platform/ui_effects.hpp"
 #include "records/import_limit.hpp"
 #include "records/iso_date.hpp"
@@ -17,6 +18,9 @@
 
 namespace tessellon {
 namespace {
+
+// Long enough to read a folder's path and reach the button.
+constexpr std::chrono::milliseconds kExportNoticeDuration{8000};
 
 // The causes the catalogue has words for; the system's own text follows them.
 std::string_view exportFailureKey(std::error_code cause) {
@@ -138,6 +142,35 @@ void WorkspaceViewModel::exportPersistedData() {
   }
   // The name actually written: a file of the suggested name is never replaced.
   setAiStatus(tt("exportSuccess", {{"file", *written}}));
+  showExportNotice({.file = *written, .folder = ports_.downloads.folder()});
+}
+
+void WorkspaceViewModel::showExportNotice(ExportNotice notice) {
+  assign(exportNotice_, std::optional(std::move(notice)), field::exportNotice);
+  if (noticeTimer_) ports_.scheduler.cancel(*noticeTimer_);
+  noticeTimer_ = ports_.scheduler.startOneShot(kExportNoticeDuration, [this] {
+    noticeTimer_.reset();
+    dismissExportNotice();
+  });
+}
+
+void WorkspaceViewModel::dismissExportNotice() {
+  if (noticeTimer_) ports_.scheduler.cancel(*std::exchange(noticeTimer_, std::nullopt));
+  assign(exportNotice_, std::optional<ExportNotice>(), field::exportNotice);
+}
+
+void WorkspaceViewModel::showExportedFile() {
+  if (!exportNotice_) return;
+  const ExportNotice asked = *exportNotice_;
+  ports_.fileManager.showFile(
+      asked.folder / asked.file, lifetime_.guard([this, asked](Result<void> shown) {
+        // A later export has its own notice.
+        if (!exportNotice_ || exportNotice_->file != asked.file) return;
+        if (shown) return dismissExportNotice();
+        ExportNotice failed = asked;
+        failed.failure = shown.error().message;
+        showExportNotice(std::move(failed));
+      }));
 }
 
 void WorkspaceViewModel::importPersistedData(std::uint64_t file, std::uint64_t size) {

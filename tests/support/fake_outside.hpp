@@ -6,6 +6,7 @@
 #include "support/manual_scheduler.hpp"
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
+#include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
 #include "workspace/outside_ports.hpp"
 
@@ -20,10 +21,11 @@ struct FakeOutside {
   ManualScheduler scheduler;
   ScriptedHttpClient http;
   MemoryDownloads downloads;
+  RecordingFileManager fileManager;
   const ProviderEndpoints endpoints{};
 
   OutsidePorts ports(const LocaleServices& locale) {
-    return {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints};
+    return {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints, fileManager};
   }
 };
 

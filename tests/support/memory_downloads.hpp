@@ -16,6 +16,7 @@ class MemoryDownloads final : public Downloads {
     files.insert_or_assign(name, std::string(text));
     return name;
   }
+  std::filesystem::path folder() const override { return "/home/user/Downloads"; }
 
   bool failing = false;
   Error failure{ErrorOrigin::file, "failing"};

@@ -43,7 +43,8 @@ constexpr std::string_view kKeys[] = {
     "exportNotPermitted", "startFailed", "storageReadOnly", "storageForeign",
     "storageWorkspaceUnreadable", "storageWorkspaceKeptAside", "navigation", "aiNextStepFor",
     "langToggleName", "assistantCollapse", "assistantExpand", "dialogOk", "dialogCancel",
-    "chooserBackupFiles", "chooserAllFiles", "menuCut", "menuCopy", "menuPaste", "menuSelectAll"
+    "chooserBackupFiles", "chooserAllFiles", "menuCut", "menuCopy", "menuPaste", "menuSelectAll",
+    "exportNoticeSaved", "exportNoticeFolder", "showInFolder", "showInFolderFailed", "dismissNotice"
 };
 // clang-format on
 
@@ -54,7 +55,7 @@ TEST(MessageCatalogue, BothLanguagesHoldExactlyTheKnownKeys) {
       EXPECT_TRUE(catalogueHasKey(language, key)) << language << " " << key;
     }
   }
-  EXPECT_EQ(std::size(kKeys), 162u);
+  EXPECT_EQ(std::size(kKeys), 167u);
 }
 
 TEST(MessageCatalogue, TextsAreExactInBothLanguages) {

@@ -10,6 +10,7 @@
 #include "support/manual_scheduler.hpp"
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
+#include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
 #include "support/scripted_ui_effects.hpp"
 #include "views/regions.hpp"
@@ -40,7 +41,8 @@ class RegionReadsTest : public ::testing::Test {
          .notes = {{.id = "n1", .title = "Plan", .tag = "ideas"},
                    {.id = "n2", .title = "Gone", .content = "a\nb"}}}));
     vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
-        {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
+        {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_,
+         fileManager_},
         effects_});
     vm_->takeChanges();
   }
@@ -71,6 +73,7 @@ class RegionReadsTest : public ::testing::Test {
   testing::ScriptedUiEffects effects_;
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
+  testing::RecordingFileManager fileManager_;
   ProviderEndpoints endpoints_;
   ShellState shell_;
   std::unique_ptr<WorkspaceViewModel> vm_;
@@ -127,6 +130,9 @@ TEST_F(RegionReadsTest, EveryChangeOfARegionsMarkupComesWithAFieldItReads) {
       {"setView", {{"view", "tasks"}}},
       {"toggleLanguage", Json::object()},
       {"setAssistantCollapsed", {{"collapsed", false}}},
+      {"exportPersistedData", Json::object()},
+      {"toggleLanguage", Json::object()},
+      {"dismissExportNotice", Json::object()},
   };
   for (const auto& [name, args] : steps) {
     const auto before = drawAll();

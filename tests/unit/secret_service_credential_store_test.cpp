@@ -17,6 +17,7 @@
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
 #include "support/private_session_bus.hpp"
+#include "support/recording_file_manager.hpp"
 #include "support/result_printer.hpp"
 #include "support/scripted_http_client.hpp"
 #include "workspace/workspace_persistence.hpp"
@@ -130,6 +131,7 @@ int keyStoredOnceTheKeyringStarts() {
   IcuLocaleServices locale;
   testing::ScriptedHttpClient http;
   testing::MemoryDownloads downloads;
+  testing::RecordingFileManager fileManager;
   const ProviderEndpoints endpoints;
   {
     SecretServiceCredentialStore keyring(10s);
@@ -138,7 +140,7 @@ int keyStoredOnceTheKeyringStarts() {
     settings.aiKeys.openai = "sk-waited";
     int failures = 0;
     WorkspacePersistence persistence(
-        {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints},
+        {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints, fileManager},
         [&failures](const StoreNotice&) { ++failures; });
     persistence.load();
     if (persistence.saveSettings(settings)) return std::fputs("saved without keyring\n", stderr), 1;

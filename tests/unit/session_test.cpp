@@ -1,4 +1,5 @@
 #include "support/memory_downloads.hpp"
+#include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
 #include "session/session.hpp"
 
@@ -41,7 +42,7 @@ class SessionTest : public ::testing::Test {
     session_.reset();
     session_ = std::make_unique<Session>(
         SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_, http_, *downloadsPort_,
-                     endpoints_},
+                     endpoints_, fileManager_},
         [this](std::string message) { sent_.push_back(Json::parse(message)); });
   }
   void TearDown() override {
@@ -110,6 +111,7 @@ class SessionTest : public ::testing::Test {
   IcuLocaleServices locale_;
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
+  testing::RecordingFileManager fileManager_;
   Downloads* downloadsPort_ = &downloads_;
   ProviderEndpoints endpoints_;
   std::vector<Json> sent_;

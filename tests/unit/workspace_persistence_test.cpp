@@ -19,6 +19,7 @@
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
 #include "support/record_printers.hpp"
+#include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
 
 namespace tessellon {
@@ -68,6 +69,7 @@ struct UnusedPorts {
   IcuLocaleServices locale;
   testing::ScriptedHttpClient http;
   testing::MemoryDownloads downloads;
+  testing::RecordingFileManager fileManager;
   ProviderEndpoints endpoints;
 };
 
@@ -84,7 +86,7 @@ class WorkspacePersistenceTest : public ::testing::Test {
   std::unique_ptr<WorkspacePersistence> open() {
     auto persistence = std::make_unique<WorkspacePersistence>(
         OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
-                     unused.downloads, unused.endpoints},
+                     unused.downloads, unused.endpoints, unused.fileManager},
         [this](const StoreNotice&) { ++failures; });
     persistence->load();
     writesBefore = store.writes;
@@ -260,7 +262,7 @@ TEST_F(WorkspacePersistenceTest, AStoreThatCanOnlyBeReadShowsEverythingAndSaysCh
   store.readOnly = true;
   auto persistence = std::make_unique<WorkspacePersistence>(
       OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
-                   unused.downloads, unused.endpoints},
+                   unused.downloads, unused.endpoints, unused.fileManager},
       [this](const StoreNotice&) { ++failures; });
   const auto loaded = persistence->load();
   EXPECT_EQ(loaded.data, withTasks({"kept"}));
@@ -278,7 +280,7 @@ TEST_F(WorkspacePersistenceTest, AnUnreadableWorkspaceIsReportedAndWhereItsTextW
   std::unique_ptr<WorkspacePersistence> persistence;
   persistence = std::make_unique<WorkspacePersistence>(
       OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
-                   unused.downloads, unused.endpoints},
+                   unused.downloads, unused.endpoints, unused.fileManager},
       [&](const StoreNotice& notice) { said.push_back(persistence->wording(notice, "en")); });
   auto loaded = persistence->load();
   persistence->start(loaded.data, loaded.settings);
@@ -325,7 +327,7 @@ TEST(WorkspacePersistenceOnSqlite, GoingAwayWaitsForTheWriteOnTheWorker) {
     std::atomic<int> failures = 0;
     auto persistence = std::make_unique<WorkspacePersistence>(
         OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
-                     unused.downloads, unused.endpoints},
+                     unused.downloads, unused.endpoints, unused.fileManager},
         [&](const StoreNotice&) { ++failures; });
     persistence->load();
     persistence->saveWorkspace(data);

@@ -14,6 +14,7 @@
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
 #include "support/record_printers.hpp"
+#include "support/recording_file_manager.hpp"
 #include "support/result_printer.hpp"
 #include "support/scripted_http_client.hpp"
 #include "support/scripted_ui_effects.hpp"
@@ -55,7 +56,8 @@ class WorkspaceViewModelTest : public ::testing::Test {
   void reopen() {
     vm_.reset();
     vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
-        {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_},
+        {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_,
+         fileManager_},
         effects_});
     vm_->takeChanges();
     writesBefore_ = store_.writes;
@@ -81,6 +83,7 @@ class WorkspaceViewModelTest : public ::testing::Test {
   ScriptedUiEffects effects_;
   ScriptedHttpClient http_;
   MemoryDownloads downloads_;
+  testing::RecordingFileManager fileManager_;
   ProviderEndpoints endpoints_;
   std::unique_ptr<WorkspaceViewModel> vm_;
   int writesBefore_ = 0;
@@ -485,6 +488,52 @@ TEST_F(WorkspaceViewModelTest, TheCollapsedAssistantIsRememberedOpenedByANextSte
     EXPECT_EQ(vm().assistantCollapsed(), collapsed);
     EXPECT_NE(vm().takeChanges() & field::assistantCollapsed, 0u);
   }
+}
+
+TEST_F(WorkspaceViewModelTest, AnExportNoticeNamesTheFileAndFolderAndOpensTheFileManagerAtIt) {
+  open(kSample);
+  const ExportNotice exported{.file = "tallyforge-backup-2025-12-13.json",
+                              .folder = "/home/user/Downloads"};
+  vm().exportPersistedData();
+  EXPECT_TRUE(vm().exportNotice() == exported);
+  EXPECT_EQ(vm().aiStatus(), "已导出：tallyforge-backup-2025-12-13.json");
+  scheduler_.advance(7999ms);
+  EXPECT_TRUE(vm().exportNotice());
+  scheduler_.advance(1ms);
+  EXPECT_FALSE(vm().exportNotice());
+
+  // Once the file manager opened at the file, the notice goes.
+  vm().exportPersistedData();
+  vm().showExportedFile();
+  ASSERT_EQ(fileManager_.requests.size(), 1u);
+  EXPECT_EQ(fileManager_.requests.front().first.string(),
+            "/home/user/Downloads/tallyforge-backup-2025-12-13.json");
+  EXPECT_TRUE(vm().exportNotice());
+  fileManager_.answer({});
+  EXPECT_FALSE(vm().exportNotice());
+
+  // When it did not, the notice says why, for another eight seconds.
+  vm().exportPersistedData();
+  scheduler_.advance(5000ms);
+  vm().showExportedFile();
+  fileManager_.answer(Error{ErrorOrigin::file, "no application opens folders"});
+  EXPECT_EQ(vm().exportNotice()->failure, "no application opens folders");
+  scheduler_.advance(7999ms);
+  EXPECT_TRUE(vm().exportNotice());
+  vm().dismissExportNotice();
+  EXPECT_FALSE(vm().exportNotice());
+  EXPECT_EQ(scheduler_.activeTimers(), 1u) << "only the date timer";
+
+  // A failed export shows none; an answer after the view-model went away is dropped.
+  downloads_.failing = true;
+  vm().exportPersistedData();
+  EXPECT_FALSE(vm().exportNotice());
+  downloads_.failing = false;
+  vm().exportPersistedData();
+  vm().showExportedFile();
+  vm_.reset();
+  EXPECT_EQ(scheduler_.activeTimers(), 0u);
+  fileManager_.answer(Error{ErrorOrigin::file, "late"});
 }
 
 TEST_F(WorkspaceViewModelTest, TheFeedbackClearsWhenBothNoteDialogsAreClosed) {

@@ -11,6 +11,7 @@
 #include "platform/curl_http_client.hpp"
 #include "platform/data_folder_lock.hpp"
 #include "platform/folder_downloads.hpp"
+#include "platform/gio_file_manager.hpp"
 #include "platform/glib_handles.hpp"
 #include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
@@ -68,8 +69,9 @@ int run(const WebOptions& options) {
   FolderDownloads downloads =
       options.downloadsDir ? FolderDownloads(*options.downloadsDir) : FolderDownloads();
   const ProviderEndpoints endpoints{options.openAiBaseUrl, options.deepSeekBaseUrl};
+  GioFileManager fileManager;
   WebServer server(SessionPorts{store, *credentials, clock, random, scheduler, locale, http,
-                                downloads, endpoints},
+                                downloads, endpoints, fileManager},
                    *token);
   const auto listening = server.listen(options.port);
   if (!listening) {
