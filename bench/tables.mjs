@@ -6,43 +6,11 @@ import { rm } from "node:fs/promises";
 import path from "node:path";
 import { launchBrowser, makeTempDir, openPage, startServer } from "../tests/e2e/support.mjs";
 import { generateWorkspace, kBusyDay, writeWorkspaceStore } from "../tests/e2e/workspace_fixture.mjs";
+import { formatTimes as format, median, timeInPage } from "./page_timing.mjs";
 
 const build = path.resolve(process.argv[2] ?? "build/release");
 const runs = Number(process.argv[3] ?? 15);
 process.env.TESSELLON_WEB = path.join(build, "tessellon-web");
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
-// In the page: runs `act`, then waits until `done` holds and the next frame has been produced.
-// Returns the milliseconds from the action to that frame.
-async function timeInPage(page, act, done, arg) {
-  return page.evaluate(
-    async ({ act, done, arg }) => {
-      const action = new Function("arg", act);
-      const finished = new Function("arg", done);
-      const start = performance.now();
-      await new Promise((resolve, reject) => {
-        setTimeout(() => reject(new Error(`not done after 10 s: ${done}`)), 10000);
-        const check = () => {
-          if (!finished(arg)) return false;
-          observer.disconnect();
-          requestAnimationFrame(() => setTimeout(resolve, 0));
-          return true;
-        };
-        const observer = new MutationObserver(check);
-        observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
-        action(arg);
-        check();
-      });
-      return performance.now() - start;
-    },
-    { act, done, arg },
-  );
-}
 
 // Counts the characters of every app message the page receives.
 const countReceivedBytes = () => {
@@ -180,7 +148,6 @@ async function main() {
       );
     }
 
-    const format = (values) => `${median(values).toFixed(1)} ms (min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)})`;
     console.log(`workspace: ${workspace.tasks.length} tasks, ${workspace.notes.length} notes; medians`);
     console.log(`open the task view until its rows are painted: ${format(openTasks)}`);
     console.log(`tick a row until done-row and the counts show: ${format(ticks)}`);

@@ -75,3 +75,31 @@ test("typing in a dialog over a long table leaves the table's rows and spacers a
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
   assert.equal(await page.evaluate(() => window.tableChanges), 0);
 });
+
+test("rows scrolled into the document a screen at a time come with their markup, never blank first", async (t) => {
+  const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: kTasks, notes: 0 }) });
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.locator("#task-table tbody tr.task-row").first().waitFor();
+  const blanksPut = await page.evaluate(async () => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    const settled = async () => {
+      await frame();
+      while (document.querySelector("#task-table tbody .rows-pending")) await frame();
+      // The markup asked for beyond the document's rows has time to arrive.
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    };
+    await settled();
+    let blanks = 0;
+    new MutationObserver((records) => {
+      for (const record of records) {
+        blanks += [...record.addedNodes].filter((node) => node.classList?.contains("rows-pending")).length;
+      }
+    }).observe(document.querySelector("#task-table tbody"), { childList: true });
+    for (let step = 0; step < 5; step += 1) {
+      window.scrollBy(0, innerHeight);
+      await settled();
+    }
+    return blanks;
+  });
+  assert.equal(blanksPut, 0);
+});

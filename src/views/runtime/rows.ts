@@ -12,6 +12,9 @@ import type { RowOperations } from "./protocol";
 // the same height until it arrives.
 const kWindowFrom = 200; // shorter lists keep every row in the document (and the app sends them whole)
 const kOverscan = 30; // rows kept beyond each edge of the visible part
+// Markup is asked for this many rows further on each side than the document keeps, so that a row
+// scrolled into the document has its markup already: it is put in once, not blank and again.
+const kAskAhead = 60;
 
 export type RequestRows = (list: string, keys: string[]) => void;
 let requestRows: RequestRows = () => {};
@@ -31,6 +34,7 @@ interface KeyedList {
   rowHeight: number;
   pane: Element | null; // the element whose scrolling shows more of the list, once found
   drawn: DrawnWindow | null;
+  shown: [number, number] | null; // the rows last kept in the document, by position
 }
 
 // What the document showed of a long list when it was last brought in line: while the order, the
@@ -56,6 +60,7 @@ function makeList(id: string, container: HTMLElement): KeyedList {
     rowHeight: 0,
     pane: null,
     drawn: null,
+    shown: null,
   };
   // A container drawn again by its region may already hold rows: take them over.
   for (const child of Array.from(container.children)) {
@@ -182,13 +187,24 @@ function unchanged(list: KeyedList, keys: readonly string[], start: number, end:
   );
 }
 
-// Brings the document's rows in line with the list's order and the visible part.
-function mount(list: KeyedList): void {
+// The rows kept in the document last time, without asking where the list stands now: reading
+// that forces a layout of the page in the middle of the changes, which the frame would lay out
+// again. The window is measured anew before the next frame.
+function keptWindow(list: KeyedList, count: number): [number, number] {
+  if (count < kWindowFrom || !list.shown) return windowOf(list, count);
+  const start = Math.min(list.shown[0], Math.max(0, count - 1));
+  return [start, Math.max(start, Math.min(list.shown[1], count))];
+}
+
+// Brings the document's rows in line with the list's order and `rows`, the positions to keep in
+// the document (by default those near the visible part).
+function mount(list: KeyedList, rows?: [number, number]): void {
   const keys = list.order.keys();
   const table = tableOf(list);
   const headerRows = table?.tHead?.rows.length ?? 0;
   if (table) setAttributeIfChanged(table, "aria-rowcount", String(headerRows + keys.length));
-  const [start, end] = windowOf(list, keys.length);
+  const [start, end] = rows ?? windowOf(list, keys.length);
+  list.shown = [start, end];
   if (unchanged(list, keys, start, end)) return;
   const wanted = new Set(keys.slice(start, end));
   for (const [key, element] of list.mounted) {
@@ -204,7 +220,6 @@ function mount(list: KeyedList): void {
   }
   let cursor: Element | null = list.spacers ? list.spacers[0] : null;
   if (cursor && cursor.parentElement !== list.container) list.container.prepend(cursor);
-  const missing: string[] = [];
   for (let index = start; index < end; index += 1) {
     const key = keys[index];
     let element = list.mounted.get(key) ?? null;
@@ -214,7 +229,6 @@ function mount(list: KeyedList): void {
       if (!element) continue;
       list.mounted.set(key, element);
     }
-    if (!list.markup.has(key) && !list.waiting.has(key)) missing.push(key);
     const expected: ChildNode | null = cursor ? cursor.nextSibling : list.container.firstChild;
     if (element !== expected) list.container.insertBefore(element, expected);
     if (table) setAttributeIfChanged(element, "aria-rowindex", String(headerRows + index + 1));
@@ -229,6 +243,9 @@ function mount(list: KeyedList): void {
     setSpacerHeight(below, keys.length - end, list.rowHeight || 36);
   }
   list.drawn = { keys, start, end, rowHeight: list.rowHeight };
+  const missing = keys
+    .slice(Math.max(0, start - kAskAhead), end + kAskAhead)
+    .filter((key) => !list.markup.has(key) && !list.waiting.has(key));
   if (missing.length > 0) {
     missing.forEach((key) => list.waiting.add(key));
     requestRows(list.id, missing);
@@ -279,11 +296,12 @@ function applyToList(operations: RowOperations): void {
       list.order.insertBefore(put.key, put.before ?? null);
     }
   }
-  mount(list);
+  mount(list, keptWindow(list, list.order.size));
 }
 
 export function applyRowOperations(operations: readonly RowOperations[]): void {
   for (const list of operations) applyToList(list);
+  if (operations.length > 0) refreshRowWindowsSoon();
 }
 
 // A new connection starts from nothing: the app sends every list again, and rows it no longer
