@@ -1,6 +1,7 @@
 #include "session/held_rows.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "views/row_keys.hpp"
 
@@ -45,51 +46,69 @@ std::vector<bool> rowsInPlace(const std::vector<std::ptrdiff_t>& oldPositions) {
 
 }  // namespace
 
+// The page's keys stand for `rows` as they are when each row's id is its key, row for row: the
+// ids are then distinct and hold no '#', so that RowKeys would key them as before.
+bool HeldRows::keysStandFor(const RowSet& rows) const {
+  if (rows.size() != keys_.size()) return false;
+  for (std::size_t row = 0; row < keys_.size(); ++row) {
+    if (rows.id(row) != keys_[row]) return false;
+  }
+  return true;
+}
+
 std::optional<Json> HeldRows::update(std::string_view list, const RowSet& rows, bool redrawAll) {
-  std::vector<std::string> keys = keysOf(rows);
-
-  std::unordered_map<std::string_view, std::ptrdiff_t> oldPosition;
-  oldPosition.reserve(keys_.size());
-  for (std::size_t position = 0; position < keys_.size(); ++position) {
-    oldPosition.emplace(keys_[position], static_cast<std::ptrdiff_t>(position));
-  }
-  std::vector<std::ptrdiff_t> positions(keys.size(), -1);
-  for (std::size_t row = 0; row < keys.size(); ++row) {
-    if (auto found = oldPosition.find(keys[row]); found != oldPosition.end()) {
-      positions[row] = found->second;
-      oldPosition.erase(found);
-    }
-  }
-
   Json removed = Json::array();
-  for (const auto& [key, position] : oldPosition) {
-    removed.push_back(key);
-    shown_.erase(std::string(key));
+  // By the rows' new positions: the fingerprint of the markup the page holds, and whether the
+  // row stays where the page has it.
+  std::vector<std::optional<std::uint64_t>> shown;
+  std::vector<bool> inPlace;
+  if (keysStandFor(rows)) {
+    // The usual change, a record drawn differently, keeps every row in its place: no keys to
+    // make and match.
+    shown = std::move(shown_);
+    inPlace.assign(keys_.size(), true);
+  } else {
+    std::vector<std::string> keys = keysOf(rows);
+    std::unordered_map<std::string_view, std::ptrdiff_t> oldPosition;
+    oldPosition.reserve(keys_.size());
+    for (std::size_t position = 0; position < keys_.size(); ++position) {
+      oldPosition.emplace(keys_[position], static_cast<std::ptrdiff_t>(position));
+    }
+    std::vector<std::ptrdiff_t> positions(keys.size(), -1);
+    shown.resize(keys.size());
+    for (std::size_t row = 0; row < keys.size(); ++row) {
+      if (auto found = oldPosition.find(keys[row]); found != oldPosition.end()) {
+        positions[row] = found->second;
+        shown[row] = shown_[static_cast<std::size_t>(found->second)];
+        oldPosition.erase(found);
+      }
+    }
+    for (const auto& [key, position] : oldPosition) removed.push_back(key);
+    inPlace = rowsInPlace(positions);
+    keys_ = std::move(keys);
   }
 
-  const std::vector<bool> inPlace = rowsInPlace(positions);
-  const bool whole = keys.size() < kRowsSentWhole;
+  const bool whole = keys_.size() < kRowsSentWhole;
   Json puts = Json::array();
-  for (std::size_t row = keys.size(); row-- > 0;) {
-    const std::string& key = keys[row];
-    auto shown = shown_.find(key);
+  for (std::size_t row = keys_.size(); row-- > 0;) {
+    const std::string& key = keys_[row];
     // Only rows whose markup the page holds or gets are fingerprinted: of a long list, few.
     std::optional<std::uint64_t> fingerprint;
     bool drawn = whole || row < kFirstRowsSent;
-    if (shown != shown_.end()) {
+    if (shown[row]) {
       fingerprint = rows.fingerprint(row);
-      drawn = redrawAll || shown->second != *fingerprint;
+      drawn = redrawAll || *shown[row] != *fingerprint;
     }
     if (!drawn && inPlace[row]) continue;
     Json put{{"key", key}};
     if (drawn) {
       put["html"] = rows.render(row, key).str();
-      shown_[key] = fingerprint ? *fingerprint : rows.fingerprint(row);
+      shown[row] = fingerprint ? *fingerprint : rows.fingerprint(row);
     }
-    if (!inPlace[row]) put["before"] = row + 1 < keys.size() ? Json(keys[row + 1]) : Json(nullptr);
+    if (!inPlace[row]) put["before"] = row + 1 < keys_.size() ? Json(keys_[row + 1]) : Json(nullptr);
     puts.push_back(std::move(put));
   }
-  keys_ = std::move(keys);
+  shown_ = std::move(shown);
 
   if (removed.empty() && puts.empty()) return std::nullopt;
   return Json{{"list", list}, {"remove", std::move(removed)}, {"put", std::move(puts)}};
@@ -102,7 +121,8 @@ std::optional<Json> HeldRows::markup(std::string_view list, const RowSet& rows,
   for (std::size_t row = 0; row < rows.size() && puts.size() < wanted.size(); ++row) {
     std::string key = keyer.next(rows.id(row));
     if (!wanted.contains(key)) continue;
-    shown_[key] = rows.fingerprint(row);
+    const std::uint64_t fingerprint = rows.fingerprint(row);
+    if (row < keys_.size() && keys_[row] == key) shown_[row] = fingerprint;
     puts.push_back(Json{{"key", key}, {"html", rows.render(row, key).str()}});
   }
   if (puts.empty()) return std::nullopt;

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -40,8 +39,11 @@ class HeldRows {
   void clear();
 
  private:
+  bool keysStandFor(const RowSet& rows) const;
+
   std::vector<std::string> keys_;
-  std::unordered_map<std::string, std::uint64_t> shown_;
+  // By position, as keys_: the fingerprint of the row whose markup the page holds.
+  std::vector<std::optional<std::uint64_t>> shown_;
 };
 
 }  // namespace tessellon

@@ -174,9 +174,10 @@ TEST(HeldRowsTest, LongListsCarryMarkupOfTheirFirstRowsAndOfRowsAskedFor) {
     };
     if (round % 50 == 25) rows.resize(150);
     if (round % 50 == 40) grow(500);
+    // Every third round only records change, and every row keeps its place.
     for (int edit = 0; edit < 4; ++edit) {
       rows[pick()].second = std::to_string(random() % 5);
-      std::swap(rows[pick()], rows[pick()]);
+      if (round % 3 != 0) std::swap(rows[pick()], rows[pick()]);
     }
     const TextRows drawing{rows};
     if (auto operations = held.update("list", drawing, round % 30 == 0)) {
