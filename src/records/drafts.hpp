@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "records/priority_status.hpp"
+
 namespace tessellon {
 
 // The task editor's fields, held exactly as typed; trimmed only when saved.
 struct TaskDraft {
   std::string title{};
   std::string tag{};
-  std::string priority = "Medium";
-  std::string status = "Open";
+  std::string priority{priorityWord(kDefaultPriority)};
+  std::string status{statusWord(kDefaultStatus)};
   std::string dueDate{};  // IsoDate or empty
   std::string description{};
 

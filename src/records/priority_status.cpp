@@ -1,12 +1,13 @@
 #include "records/priority_status.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace tessellon {
 namespace {
 
 // ASCII lower-casing suffices: apart from the Kelvin sign (to "k"), no character lower-cases to
-// ASCII letters, and no accepted word contains a "k".
+// ASCII letters, and no accepted spelling contains a "k".
 std::string lowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -15,72 +16,57 @@ std::string lowerAscii(std::string_view text) {
   return lower;
 }
 
+template <typename Entry, std::size_t count>
+const Entry* findWord(const Entry (&table)[count], std::string_view word) {
+  const auto found = std::ranges::find(table, word, &Entry::word);
+  return found != std::end(table) ? &*found : nullptr;
+}
+
+template <typename Entry, std::size_t count>
+decltype(Entry::value) lenientValue(const Entry (&table)[count], std::string_view text,
+                                    decltype(Entry::value) fallback) {
+  // The unused places of a spelling list are empty.
+  if (text.empty()) return fallback;
+  const std::string lower = lowerAscii(text);
+  for (const Entry& entry : table) {
+    if (std::ranges::find(entry.spellings, lower) != entry.spellings.end()) return entry.value;
+  }
+  return fallback;
+}
+
 }  // namespace
 
-std::string_view priorityWord(Priority priority) {
-  switch (priority) {
-    case Priority::High:
-      return "High";
-    case Priority::Low:
-      return "Low";
-    case Priority::Medium:
-      break;
-  }
-  return "Medium";
-}
-
-std::string_view statusWord(TaskStatus status) {
-  switch (status) {
-    case TaskStatus::InProgress:
-      return "In Progress";
-    case TaskStatus::Done:
-      return "Done";
-    case TaskStatus::Open:
-      break;
-  }
-  return "Open";
-}
-
 std::optional<Priority> priorityFromWord(std::string_view word) {
-  for (Priority p : {Priority::High, Priority::Medium, Priority::Low}) {
-    if (word == priorityWord(p)) return p;
-  }
-  return std::nullopt;
+  const PriorityWord* entry = findWord(kPriorityWords, word);
+  return entry ? std::optional(entry->value) : std::nullopt;
 }
 
 std::optional<TaskStatus> statusFromWord(std::string_view word) {
-  for (TaskStatus s : {TaskStatus::Open, TaskStatus::InProgress, TaskStatus::Done}) {
-    if (word == statusWord(s)) return s;
-  }
-  return std::nullopt;
+  const StatusWord* entry = findWord(kStatusWords, word);
+  return entry ? std::optional(entry->value) : std::nullopt;
 }
 
-int priorityWeight(std::string_view priority) {
-  switch (priorityFromWord(priority).value_or(kDefaultPriority)) {
-    case Priority::High:
-      return 3;
-    case Priority::Low:
-      return 1;
-    case Priority::Medium:
-      break;
-  }
-  return 2;
+const PriorityWord& priorityEntry(std::string_view word) {
+  const PriorityWord* entry = findWord(kPriorityWords, word);
+  return entry ? *entry : priorityEntry(kDefaultPriority);
 }
 
-bool isOpenStatus(std::string_view status) { return status != statusWord(TaskStatus::Done); }
+const StatusWord& statusEntry(std::string_view word) {
+  const StatusWord* entry = findWord(kStatusWords, word);
+  return entry ? *entry : statusEntry(kDefaultStatus);
+}
+
+int priorityWeight(std::string_view priority) { return priorityEntry(priority).weight; }
+
+// Only "Done" closes a task; an unknown word is open, as the default is.
+bool isOpenStatus(std::string_view status) { return statusEntry(status).open; }
 
 Priority lenientPriority(std::string_view text) {
-  const std::string lower = lowerAscii(text);
-  if (lower == "high" || lower == "h") return Priority::High;
-  if (lower == "low" || lower == "l") return Priority::Low;
-  return kDefaultPriority;
+  return lenientValue(kPriorityWords, text, kDefaultPriority);
 }
 
 TaskStatus lenientStatus(std::string_view text) {
-  const std::string lower = lowerAscii(text);
-  if (lower == "done" || lower == "completed" || lower == "finish") return TaskStatus::Done;
-  if (lower == "in progress" || lower == "progress") return TaskStatus::InProgress;
-  return kDefaultStatus;
+  return lenientValue(kStatusWords, text, kDefaultStatus);
 }
 
 }  // namespace tessellon

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "records/priority_status.hpp"
+
 namespace tessellon {
 
 // Fields in stored and exported order. Enumerations are held as their English words. Every
@@ -10,8 +12,8 @@ struct Task {
   std::string id{};
   std::string title{};
   std::string tag{};
-  std::string priority = "Medium";
-  std::string status = "Open";
+  std::string priority{priorityWord(kDefaultPriority)};
+  std::string status{statusWord(kDefaultStatus)};
   std::string dueDate{};  // IsoDate or empty
   std::string description{};
   std::string aiTip{};

@@ -7,6 +7,7 @@
 #include "localisation/language_values.hpp"
 #include "platform/locale_services.hpp"
 #include "records/json_text.hpp"
+#include "records/priority_status.hpp"
 #include "views/calendar_views.hpp"
 #include "views/table_parts.hpp"
 #include "workspace/calendar_model.hpp"
@@ -18,16 +19,10 @@ namespace {
 constexpr std::size_t kDaysInWeek = 7;
 constexpr std::size_t kChipsShown = 2;
 
-std::string_view chipPriority(std::string_view priority) {
-  if (priority == "High") return "high";
-  if (priority == "Low") return "low";
-  return "medium";
-}
-
 Html chip(const Task& task) {
   std::string classes = "calendar-task ";
-  classes += chipPriority(task.priority);
-  if (task.status == "Done") classes += " done";
+  classes += priorityEntry(task.priority).styleClass;
+  if (!isOpenStatus(task.status)) classes += " done";
   Html html;
   html.element("button",
                {{"type", "button"},
@@ -121,7 +116,7 @@ class WeekRows final : public RowSet {
 
 Html dayTask(const ViewContext& context, const Task& task, std::string_view key) {
   const WorkspaceViewModel& vm = context.vm;
-  const bool done = task.status == "Done";
+  const bool done = !isOpenStatus(task.status);
   Html html;
   html.open("li", {{"class", done ? "calendar-detail-item is-done" : "calendar-detail-item"},
                    {"data-key", key},

@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "records/priority_status.hpp"
 #include "views/table_parts.hpp"
 #include "views/table_views.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -11,19 +12,13 @@ namespace {
 constexpr std::array<std::string_view, 7> kColumns{
     "status", "title", "tag", "priority", "dueDate", "description", "actions"};
 
-std::string_view priorityClass(std::string_view priority) {
-  if (priority == "High") return "priority-high";
-  if (priority == "Low") return "priority-low";
-  return "priority-medium";
-}
-
 }  // namespace
 
 Html renderTaskRow(const ViewContext& context, const Task& task, std::string_view key) {
   const WorkspaceViewModel& vm = context.vm;
-  const bool done = task.status == "Done";
-  std::string rowClass = "task-row ";
-  rowClass += priorityClass(task.priority);
+  const bool done = !isOpenStatus(task.status);
+  std::string rowClass = "task-row priority-";
+  rowClass += priorityEntry(task.priority).styleClass;
   if (done) rowClass += " done-row";
   const std::string title = shownOrPlaceholder(vm, task.title);
   // The check box has no label of its own: it is named by what ticking it means for this task.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "localisation/message_catalogue.hpp"
+#include "records/priority_status.hpp"
 
 namespace tessellon {
 namespace {
@@ -17,15 +18,22 @@ constexpr OptionKeys kSortOptions[]{
     {"priorityHigh", "sortPriorityHigh"}, {"priorityLow", "sortPriorityLow"},
     {"updatedDesc", "sortUpdated"},       {"titleAsc", "sortTitle"},
 };
-constexpr OptionKeys kPriorityOptions[]{{"High", "high"}, {"Medium", "medium"}, {"Low", "low"}};
-constexpr OptionKeys kStatusOptions[]{
-    {"Open", "open"}, {"In Progress", "inProgress"}, {"Done", "done"}};
-
 std::vector<SelectOption> labelled(std::span<const OptionKeys> keys, std::string_view language) {
   std::vector<SelectOption> options;
   options.reserve(keys.size());
   for (const auto& [value, labelKey] : keys) {
     options.push_back({std::string(value), lookupMessage(language, labelKey)});
+  }
+  return options;
+}
+
+// The enumerated words, each labelled by its catalogue key.
+template <typename Entry, std::size_t count>
+std::vector<SelectOption> wordOptions(const Entry (&words)[count], std::string_view language) {
+  std::vector<SelectOption> options;
+  options.reserve(count);
+  for (const Entry& entry : words) {
+    options.push_back({std::string(entry.word), lookupMessage(language, entry.label)});
   }
   return options;
 }
@@ -37,11 +45,11 @@ std::vector<SelectOption> sortOptions(std::string_view language) {
 }
 
 std::vector<SelectOption> priorityOptions(std::string_view language) {
-  return labelled(kPriorityOptions, language);
+  return wordOptions(kPriorityWords, language);
 }
 
 std::vector<SelectOption> statusOptions(std::string_view language) {
-  return labelled(kStatusOptions, language);
+  return wordOptions(kStatusWords, language);
 }
 
 }  // namespace tessellon

@@ -7,6 +7,7 @@
 #include "platform/clock.hpp"
 #include "platform/ui_effects.hpp"
 #include "records/iso_date.hpp"
+#include "records/priority_status.hpp"
 #include "records/trim.hpp"
 #include "workspace/option_lists.hpp"
 #include "workspace/records_by_id.hpp"
@@ -192,9 +193,9 @@ void WorkspaceViewModel::toggleTaskDone(std::string_view id, bool done) {
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   const bool found = changeEachById(data_.tasks, id, [&](Task& task) {
     if (done) {
-      task.status = "Done";
-    } else if (task.status == "Done") {
-      task.status = "Open";
+      task.status = statusWord(TaskStatus::Done);
+    } else if (!isOpenStatus(task.status)) {
+      task.status = statusWord(kDefaultStatus);
     }
     task.updatedAt = instant;
   });

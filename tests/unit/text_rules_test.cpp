@@ -104,6 +104,25 @@ TEST(PriorityAndStatus, WordsWeightsAndOpenness) {
   EXPECT_FALSE(isOpenStatus("Done"));
 }
 
+// An exported record read back keeps its words: each stored word reads as itself by the exact
+// and by the lenient rule, and a text that is no word gets the default's entry.
+TEST(PriorityAndStatus, EveryWordPassesBothRulesUnchanged) {
+  for (const PriorityWord& entry : kPriorityWords) {
+    EXPECT_EQ(priorityWord(entry.value), entry.word);
+    EXPECT_EQ(priorityFromWord(entry.word), entry.value) << entry.word;
+    EXPECT_EQ(lenientPriority(entry.word), entry.value) << entry.word;
+    EXPECT_EQ(&priorityEntry(entry.word), &entry);
+  }
+  for (const StatusWord& entry : kStatusWords) {
+    EXPECT_EQ(statusWord(entry.value), entry.word);
+    EXPECT_EQ(statusFromWord(entry.word), entry.value) << entry.word;
+    EXPECT_EQ(lenientStatus(entry.word), entry.value) << entry.word;
+    EXPECT_EQ(&statusEntry(entry.word), &entry);
+  }
+  EXPECT_EQ(priorityEntry("Urgent").value, kDefaultPriority);
+  EXPECT_EQ(statusEntry("Blocked").value, kDefaultStatus);
+}
+
 TEST(FreshIdentifier, PrefixTimeInBase36AndSixRandomDigits) {
   testing::FixedClock clock(1'700'000'000'000);  // "loyw3v28" in base 36
   testing::FixedRandom random(0.123456789);
