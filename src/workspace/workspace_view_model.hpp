@@ -275,6 +275,7 @@ class WorkspaceViewModel final : private AiReporter {
   std::string aiStatus_;
   std::optional<std::string> aiOutput_;
   bool aiBusy_ = false;
+  bool openPanelWhenIdle_ = false;  // a next step runs; its end opens a collapsed panel
   std::optional<ExportNotice> exportNotice_;
   std::optional<TimerId> noticeTimer_;
 

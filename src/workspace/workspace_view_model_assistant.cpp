@@ -48,7 +48,10 @@ AiStart WorkspaceViewModel::aiStart() {
   return {settings_.language, settings_.aiProvider, storedKey(settings_.aiProvider)};
 }
 
-void WorkspaceViewModel::setAiBusy(bool busy) { assign(aiBusy_, busy, field::aiBusy); }
+void WorkspaceViewModel::setAiBusy(bool busy) {
+  assign(aiBusy_, busy, field::aiBusy);
+  if (!busy && std::exchange(openPanelWhenIdle_, false)) setAssistantCollapsed(false);
+}
 
 void WorkspaceViewModel::setAiOutput(std::string text) {
   aiOutput_ = std::move(text);
@@ -108,11 +111,15 @@ void WorkspaceViewModel::runAINextStep(const Task& task) {
   ai_.run(kNextStepOperation, aiStart(), nextStepMessages(language, today(), task),
           [this, language, title = task.title](const std::string& reply) -> Result<void> {
             setAiOutput(nextStepOutput(language, title, reply));
-            // The output the step is shown in is part of the panel.
-            setAssistantCollapsed(false);
             ports_.effects.revealOutput();
             return {};
           });
+  // The step, or why there is none, is shown in the panel: it opens when the step ends.
+  if (aiBusy_) {
+    openPanelWhenIdle_ = true;
+  } else {
+    setAssistantCollapsed(false);
+  }
 }
 
 void WorkspaceViewModel::runAINoteSummary() {

@@ -477,6 +477,19 @@ TEST_F(WorkspaceViewModelTest, TheCollapsedAssistantIsRememberedOpenedByANextSte
   reopen();
   EXPECT_FALSE(vm().assistantCollapsed());
 
+  // So does its failure, and a refusal for want of a key: what went wrong is said there too.
+  vm().setAssistantCollapsed(true);
+  vm().runAINextStep(vm().rawTasks().at(0));
+  http_.answer(HttpResponse{500, "{}"});
+  settle();
+  EXPECT_FALSE(vm().assistantCollapsed());
+  vm().setAssistantCollapsed(true);
+  credentials_.secrets.clear();
+  reopen();
+  vm().runAINextStep(vm().rawTasks().at(0));
+  EXPECT_EQ(http_.pendingCount(), 0u);
+  EXPECT_FALSE(vm().assistantCollapsed());
+
   // A backup made collapsed collapses; one of an older version has no such member and opens.
   for (const bool collapsed : {true, false}) {
     const std::string backup = collapsed ? R"({"settings":{"assistantCollapsed":true}})"
