@@ -3,20 +3,21 @@
 # the task editor's title at 12 keys a second, and CPU while the window sits idle, each for the
 # program and its web process together (from /proc/PID/stat). The load average stands beside each
 # figure: the machine may be shared.
-#   [SHOT=FILE] bench/real_window.sh [PROGRAM] [TASKS]
-# PROGRAM defaults to build/release/tessellon; TASKS (default 0) tasks are generated into the store
-# first, as bench/seed_store.mjs does.
+#   [SHOT=FILE] bench/real_window.sh [PROGRAM] [TASKS] [NOTES]
+# PROGRAM defaults to build/release/tessellon; TASKS and NOTES (default 0) tasks and notes are
+# generated into the store first, as bench/seed_store.mjs does.
 set -euo pipefail
 program=$(realpath "${1:-build/release/tessellon}")
 tasks=${2:-0}
+notes=${3:-0}
 here=$(dirname "$(realpath "$0")")
 shots="$here/../tests/desktop/window_shot.py"
 # A private display, HOME and data folder; the session's process group ends with the script.
 source "$here/../tests/desktop/private_display.sh"
-if [ "$tasks" -gt 0 ]; then
+if [ "$tasks" -gt 0 ] || [ "$notes" -gt 0 ]; then
   node --input-type=module -e "
     import { generateWorkspace, writeWorkspaceStore } from '$here/../tests/e2e/workspace_fixture.mjs';
-    await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $tasks, notes: 0 }));
+    await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $tasks, notes: $notes }));
   " "$store_folder"
 fi
 
@@ -66,7 +67,7 @@ say_idle() {
   local l0 total program web
   l0=$(load)
   read -r total program web <<<"$(idle_percent)"
-  echo "tasks $tasks: idle$1 $total % of a core over 20 s (program $program, web process $web; load $l0)"
+  echo "tasks $tasks, notes $notes: idle$1 $total % of a core over 20 s (program $program, web process $web; load $l0)"
   idle=$total
 }
 say_idle ""
@@ -88,9 +89,9 @@ read -r pt1 pf1 wt1 wf1 <<<"$(usage)"; s1=$(now_ms)
 [ -n "${SHOT:-}" ] && python3 "$shots" "$window" "$SHOT" >/dev/null
 # The idle rate over the same time is not the keys' doing.
 awk -v pt="$((pt1 - pt0))" -v wt="$((wt1 - wt0))" -v pf="$((pf1 - pf0))" -v wf="$((wf1 - wf0))" \
-  -v hz="$hz" -v ms="$((s1 - s0))" -v idle="$idle" -v keys="$keys" -v load="$l0" -v tasks="$tasks" 'BEGIN {
+  -v hz="$hz" -v ms="$((s1 - s0))" -v idle="$idle" -v keys="$keys" -v load="$l0" -v tasks="$tasks" -v notes="$notes" 'BEGIN {
     cpu_ms = 1000 * (pt + wt) / hz - idle / 100 * ms
-    printf "tasks %d: %.0f ms of CPU and %.0f page faults per key (program %.0f ms, %.0f faults; web process %.0f ms, %.0f faults; raw, idle not taken off), %d keys at 12 a second (load %s)\n",
-      tasks, cpu_ms / keys, (pf + wf) / keys, 1000 * pt / hz / keys, pf / keys, 1000 * wt / hz / keys, wf / keys, keys, load
+    printf "tasks %d, notes %d: %.0f ms of CPU and %.0f page faults per key (program %.0f ms, %.0f faults; web process %.0f ms, %.0f faults; raw, idle not taken off), %d keys at 12 a second (load %s)\n",
+      tasks, notes, cpu_ms / keys, (pf + wf) / keys, 1000 * pt / hz / keys, pf / keys, 1000 * wt / hz / keys, wf / keys, keys, load
   }'
 say_idle " with the caret in the title"
