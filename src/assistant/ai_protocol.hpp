@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assistant/chat_client.hpp"
+#include "localisation/message_catalogue.hpp"
 
 namespace tessellon {
 
@@ -16,9 +17,9 @@ std::string languageInstruction(std::string_view language);
 // What distinguishes one AI operation within the shared protocol: its catalogue texts and
 // whether it asks for JSON.
 struct AiOperation {
-  std::string_view busyKey;
-  std::string_view readyKey;
-  std::string_view failedKey;  // for a failure without a message of its own
+  MessageKey busyKey;
+  MessageKey readyKey;
+  MessageKey failedKey;  // for a failure without a message of its own
   bool jsonWanted;
 };
 

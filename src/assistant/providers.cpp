@@ -27,7 +27,7 @@ const Provider& providerById(std::string_view id) {
   return id == kProviders[0].id ? kProviders[0] : kProviders[1];
 }
 
-std::string_view providerLabelKey(std::string_view id) { return providerById(id).labelKey; }
+MessageKey providerLabelKey(std::string_view id) { return providerById(id).labelKey; }
 
 std::string providerLabel(std::string_view language, std::string_view id) {
   for (const Provider& provider : kProviders) {

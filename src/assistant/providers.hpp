@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "localisation/message_catalogue.hpp"
+
 namespace tessellon {
 
 // The chat-completion providers, in the order the provider selector lists them.
 struct Provider {
   std::string_view id;        // the ProviderId: "openai", "deepseek"
-  std::string_view labelKey;  // catalogue key of its label
+  MessageKey labelKey;  // of its label
   std::string_view model;
   std::span<const std::string_view> paths;  // tried in this order, each after a 404 of the last
   std::chrono::seconds deadline;  // the longest one request may take, its whole reply included
@@ -34,7 +36,7 @@ const Provider& providerById(std::string_view id);
 
 // The catalogue key of the provider's label: "providerOpenAI" for "openai", the DeepSeek label for
 // any other id.
-std::string_view providerLabelKey(std::string_view id);
+MessageKey providerLabelKey(std::string_view id);
 
 // The label of the provider in the language, or the id itself when no provider has it.
 std::string providerLabel(std::string_view language, std::string_view id);

@@ -9,7 +9,7 @@ namespace {
 
 struct MenuEntry {
   WebKitContextMenuAction action;
-  const char* labelKey;
+  MessageKey labelKey;
 };
 
 constexpr MenuEntry kTextFieldMenu[] = {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "localisation/message_catalogue.hpp"
+
 namespace tessellon {
 
 enum class Priority { High, Medium, Low };
@@ -18,7 +20,7 @@ inline constexpr TaskStatus kDefaultStatus = TaskStatus::Open;
 struct PriorityWord {
   Priority value;
   std::string_view word;
-  std::string_view label;
+  MessageKey label;
   std::string_view styleClass;
   int weight;
   std::array<std::string_view, 2> spellings;
@@ -29,7 +31,7 @@ struct PriorityWord {
 struct StatusWord {
   TaskStatus value;
   std::string_view word;
-  std::string_view label;
+  MessageKey label;
   bool open;
   std::array<std::string_view, 3> spellings;
 };

@@ -40,7 +40,7 @@ Html credentials(const WorkspaceViewModel& vm) {
 // Opens the toggle button, the same element open or collapsed, so that it keeps the focus.
 void openToggle(Html& html, const WorkspaceViewModel& vm) {
   const bool collapsed = vm.assistantCollapsed();
-  const std::string label = vm.tt(collapsed ? "assistantExpand" : "assistantCollapse");
+  const std::string label = vm.tt(collapsed ? MessageKey("assistantExpand") : MessageKey("assistantCollapse"));
   html.open("button",
             {{"type", "button"},
              {"id", "assistant-toggle"},

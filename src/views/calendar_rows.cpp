@@ -133,7 +133,7 @@ Html dayTask(const ViewContext& context, const Task& task, std::string_view key)
                 {"class", "btn btn-soft"},
                 {"data-on-click", "toggleTaskDone"},
                 {"data-args", done ? R"({"done":false})" : R"({"done":true})"}},
-               vm.tt(done ? "calendarReopen" : "calendarMarkDone"))
+               vm.tt(done ? MessageKey("calendarReopen") : MessageKey("calendarMarkDone")))
       .element("button",
                {{"type", "button"}, {"class", "btn btn-soft"}, {"data-on-click", "openTaskModal"}},
                vm.tt("taskEditShort"))

@@ -53,7 +53,7 @@ Html renderNoteEditor(const ViewContext& context) {
                       .onClick = "saveNoteDraft"}));
   return openDialog({.region = kRegion,
                      .titleId = "note-modal-title",
-                     .title = vm.tt(vm.editingNoteId() ? "noteModalEdit" : "noteModalAdd"),
+                     .title = vm.tt(vm.editingNoteId() ? MessageKey("noteModalEdit") : MessageKey("noteModalAdd")),
                      .closeLabel = vm.tt("close"),
                      .onClose = "closeNoteEditor"},
                     body);

@@ -9,7 +9,7 @@
 namespace tessellon {
 namespace {
 
-constexpr std::array<std::string_view, 4> kColumns{"title", "tag", "content", "actions"};
+constexpr std::array<MessageKey, 4> kColumns{"title", "tag", "content", "actions"};
 
 }  // namespace
 

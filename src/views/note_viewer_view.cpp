@@ -49,7 +49,7 @@ Html editBody(const WorkspaceViewModel& vm) {
   return html;
 }
 
-Html metaRow(const WorkspaceViewModel& vm, std::string_view labelKey, const std::string& value) {
+Html metaRow(const WorkspaceViewModel& vm, MessageKey labelKey, const std::string& value) {
   Html html;
   html.open("p", {{"class", "note-meta-row"}})
       .element("strong", {}, vm.tt(labelKey) + ":")
@@ -86,7 +86,7 @@ Html renderNoteViewer(const ViewContext& context) {
       .append(feedbackLine(vm.noteActionStatus()));
   return openDialog({.region = kRegion,
                      .titleId = "note-viewer-title",
-                     .title = vm.tt(editing ? "noteViewerEditTitle" : "noteViewerReadTitle"),
+                     .title = vm.tt(editing ? MessageKey("noteViewerEditTitle") : MessageKey("noteViewerReadTitle")),
                      .closeLabel = vm.tt("close"),
                      .onClose = "closeNoteViewer",
                      .wide = true},

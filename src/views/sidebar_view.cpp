@@ -25,7 +25,7 @@ Html navigation(const WorkspaceViewModel& vm) {
                   {"aria-current", "page", view == vm.view()},
                   {"data-on-click", "setView"},
                   {"data-args", args}},
-                 vm.tt(name));
+                 vm.tt(viewLabelKey(view)));
   }
   html.close("nav");
   return html;
@@ -33,12 +33,16 @@ Html navigation(const WorkspaceViewModel& vm) {
 
 Html overview(const WorkspaceViewModel& vm) {
   const OverviewStats stats = vm.stats();
-  const std::array<std::pair<const char*, std::size_t>, 4> rows{{
+  struct Row {
+    MessageKey label;
+    std::size_t count;
+  };
+  const Row rows[] = {
       {"allTasks", stats.total},
       {"openTasks", stats.open},
       {"overdue", stats.overdue},
       {"noteCount", stats.notes},
-  }};
+  };
   Html html;
   html.open("div", {{"class", "stats-block"}}).element("h2", {}, vm.tt("overview")).open("ul");
   for (const auto& [label, count] : rows) {

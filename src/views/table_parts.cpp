@@ -12,7 +12,7 @@ Html renderTablePane(const ViewContext& context, const TablePane& pane, bool emp
   Html html;
   html.open("section", {{"class", paneClass}, {"data-region", pane.region}})
       .open("div", {{"class", "table-scroll"}})
-      .open("table", {{"id", pane.tableId}, {"aria-label", vm.tt(viewIdText(pane.view))}})
+      .open("table", {{"id", pane.tableId}, {"aria-label", vm.tt(viewLabelKey(pane.view))}})
       .open("thead")
       .open("tr");
   for (std::size_t i = 0; i < pane.columnKeys.size(); ++i) {

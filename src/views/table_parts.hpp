@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "localisation/message_catalogue.hpp"
 #include "views/html.hpp"
 #include "views/regions.hpp"
 #include "workspace/view_id.hpp"
@@ -19,8 +20,8 @@ struct TablePane {
   ViewId view;
   std::string_view tableId;
   std::string_view rowsId;  // the table body, whose rows travel on their own
-  std::span<const std::string_view> columnKeys;  // catalogue keys; the last is the action column
-  std::string_view emptyKey;                     // the empty state's message
+  std::span<const MessageKey> columnKeys;  // the last is the action column
+  MessageKey emptyKey;                     // the empty state's message
 };
 
 // The pane (displayed only while its view is current) holding the scrolling table with its

@@ -59,7 +59,7 @@ Html renderTaskEditor(const ViewContext& context) {
                       .onClick = "saveTaskDraft"}));
   return openDialog({.region = kRegion,
                      .titleId = "task-modal-title",
-                     .title = vm.tt(adding ? "taskModalAdd" : "taskModalEdit"),
+                     .title = vm.tt(adding ? MessageKey("taskModalAdd") : MessageKey("taskModalEdit")),
                      .closeLabel = vm.tt("close"),
                      .onClose = "closeTaskEditor"},
                     body);

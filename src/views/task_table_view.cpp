@@ -9,7 +9,7 @@
 namespace tessellon {
 namespace {
 
-constexpr std::array<std::string_view, 7> kColumns{
+constexpr std::array<MessageKey, 7> kColumns{
     "status", "title", "tag", "priority", "dueDate", "description", "actions"};
 
 }  // namespace

@@ -15,7 +15,7 @@ std::string noteCopyText(const NoteDraft& note, std::string_view language) {
     std::string trimmed = trimText(text);
     return trimmed.empty() ? lookupMessage(language, "empty") : trimmed;
   };
-  const auto label = [&](std::string_view key) { return lookupMessage(language, key) + ":"; };
+  const auto label = [&](MessageKey key) { return lookupMessage(language, key) + ":"; };
   return label("title") + " " + valueOf(note.title) + "\n" + label("tag") + " " +
          valueOf(note.tag) + "\n\n" + label("content") + "\n" + valueOf(note.content);
 }

@@ -11,7 +11,10 @@ namespace tessellon {
 namespace {
 
 // Value and the catalogue key of its label.
-using OptionKeys = std::pair<std::string_view, std::string_view>;
+struct OptionKeys {
+  std::string_view value;
+  MessageKey label;
+};
 
 constexpr OptionKeys kSortOptions[]{
     {"dueDateAsc", "sortDueAsc"},         {"dueDateDesc", "sortDueDesc"},

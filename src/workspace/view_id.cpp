@@ -1,29 +1,36 @@
 #include "workspace/view_id.hpp"
 
-#include <array>
-#include <utility>
-
 namespace tessellon {
 namespace {
 
-constexpr std::array<std::pair<ViewId, std::string_view>, 3> kViews{{
-    {ViewId::tasks, "tasks"},
-    {ViewId::notes, "notes"},
-    {ViewId::calendar, "calendar"},
-}};
+struct ViewEntry {
+  ViewId view;
+  std::string_view text;
+  MessageKey label;
+};
+
+constexpr ViewEntry kViews[] = {
+    {ViewId::tasks, "tasks", "tasks"},
+    {ViewId::notes, "notes", "notes"},
+    {ViewId::calendar, "calendar", "calendar"},
+};
+
+const ViewEntry& entryOf(ViewId view) {
+  for (const ViewEntry& entry : kViews) {
+    if (entry.view == view) return entry;
+  }
+  return kViews[0];
+}
 
 }  // namespace
 
-std::string_view viewIdText(ViewId view) {
-  for (const auto& [id, text] : kViews) {
-    if (id == view) return text;
-  }
-  return kViews.front().second;
-}
+std::string_view viewIdText(ViewId view) { return entryOf(view).text; }
+
+MessageKey viewLabelKey(ViewId view) { return entryOf(view).label; }
 
 std::optional<ViewId> parseViewId(std::string_view text) {
-  for (const auto& [id, name] : kViews) {
-    if (name == text) return id;
+  for (const ViewEntry& entry : kViews) {
+    if (entry.text == text) return entry.view;
   }
   return std::nullopt;
 }

@@ -72,11 +72,11 @@ void WorkspaceViewModel::publishDocument() {
   ports_.effects.setDocument(std::string(documentLanguage(settings_.language)), tt("appTitle"));
 }
 
-std::string WorkspaceViewModel::tt(std::string_view key, const MessageParams& params) const {
+std::string WorkspaceViewModel::tt(MessageKey key, const MessageParams& params) const {
   return lookupMessage(settings_.language, key, params);
 }
 
-void WorkspaceViewModel::confirm(std::string text, std::string_view acceptKey,
+void WorkspaceViewModel::confirm(std::string text, MessageKey acceptKey,
                                  std::function<void(bool)> answer) {
   ports_.effects.confirm(std::move(text), {tt(acceptKey), tt("dialogCancel")}, std::move(answer));
 }

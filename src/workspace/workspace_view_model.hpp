@@ -96,7 +96,7 @@ class WorkspaceViewModel final : private AiReporter {
   const std::optional<std::string>& editingNoteId() const { return editingNoteId_; }
   const TaskDraft& taskDraft() const { return taskDraft_; }
   const NoteDraft& noteDraft() const { return noteDraft_; }
-  std::string tt(std::string_view key, const MessageParams& params = {}) const;
+  std::string tt(MessageKey key, const MessageParams& params = {}) const;
 
   // Derived values. Lists of records refer into the held lists and stay valid until the next
   // command.
@@ -211,7 +211,7 @@ class WorkspaceViewModel final : private AiReporter {
   }
   void changed(FieldSet fields);
   // Asks the user, with buttons named by the action (`acceptKey`) and cancel.
-  void confirm(std::string text, std::string_view acceptKey, std::function<void(bool)> answer);
+  void confirm(std::string text, MessageKey acceptKey, std::function<void(bool)> answer);
   void alert(std::string text);
   void followTheDate();
   Collation collation() const;
@@ -233,14 +233,14 @@ class WorkspaceViewModel final : private AiReporter {
   void installBackup(BackupContent content);
   void showStoredKey();
   std::string& storedKey(std::string_view provider);
-  void showFeedback(std::string_view key);
+  void showFeedback(MessageKey key);
   void clearFeedback();
   void clearFeedbackWhenNoteDialogsClosed();
   void setViewingNote(std::optional<std::string> id);
   void syncNoteViewer();
   void copyNote(const NoteDraft& note);
   // Alerts the catalogue's message and gives it back as the refusal.
-  Error refuseInput(std::string_view messageKey);
+  Error refuseInput(MessageKey messageKey);
   void keepSelectionInMonth();
 
   WorkspacePorts ports_;

@@ -23,10 +23,10 @@ namespace {
 constexpr std::chrono::milliseconds kExportNoticeDuration{8000};
 
 // The causes the catalogue has words for; the system's own text follows them.
-std::string_view exportFailureKey(std::error_code cause) {
+MessageKey exportFailureKey(std::error_code cause) {
   struct Cause {
     std::errc condition;
-    std::string_view key;
+    MessageKey key;
   };
   static constexpr Cause kCauses[] = {
       {std::errc::no_such_file_or_directory, "exportFolderMissing"},

@@ -204,7 +204,7 @@ Result<void> WorkspaceViewModel::saveNoteViewerDraft() {
   return {};
 }
 
-Error WorkspaceViewModel::refuseInput(std::string_view messageKey) {
+Error WorkspaceViewModel::refuseInput(MessageKey messageKey) {
   std::string message = tt(messageKey);
   alert(message);
   return {ErrorOrigin::input, std::move(message)};
@@ -224,13 +224,13 @@ void WorkspaceViewModel::copyNote(const NoteDraft& note) {
   }
   ports_.effects.copyText(noteCopyText(note, settings_.language),
                           lifetime_.guard([this](Result<void> copied) {
-                            showFeedback(copied ? "copySuccess" : "copyFailed");
+                            showFeedback(copied ? MessageKey("copySuccess") : MessageKey("copyFailed"));
                           }));
 }
 
 // ---- The feedback line ----
 
-void WorkspaceViewModel::showFeedback(std::string_view key) {
+void WorkspaceViewModel::showFeedback(MessageKey key) {
   assign(noteActionStatus_, tt(key), field::noteActionStatus);
   if (feedbackTimer_) ports_.scheduler.cancel(*feedbackTimer_);
   feedbackTimer_ = ports_.scheduler.startOneShot(kFeedbackDuration, [this] {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -12,55 +13,33 @@
 namespace tessellon {
 namespace {
 
-// Every key the views and the view-model rely on.
-// clang-format off
-constexpr std::string_view kKeys[] = {
-    "appTitle", "appSubtitle", "langToggle", "exportData", "importData", "tasks", "notes",
-    "calendar", "overview", "allTasks", "openTasks", "overdue", "noteCount", "add", "filter",
-    "sort", "status", "title", "tag", "priority", "dueDate", "description", "actions", "content",
-    "empty", "edit", "delete", "save", "close", "all", "apply", "reset", "dateStart", "dateEnd",
-    "noTask", "taskEditShort", "taskDeleteShort", "aiNextShort", "high", "medium", "low", "open",
-    "inProgress", "done", "sortDueAsc", "sortDueDesc", "sortPriorityHigh", "sortPriorityLow",
-    "sortUpdated", "sortTitle", "taskTagPlaceholder", "taskModalAdd", "taskModalEdit",
-    "requiredTaskTitle", "confirmDeleteTask", "noNote", "noteReadShort", "expandRead",
-    "editFullNote", "copyNote", "copySuccess", "copyFailed", "noteNothingToCopy",
-    "noteViewerReadTitle", "noteViewerEditTitle", "noteSaved", "noteModalAdd", "noteModalEdit",
-    "noteTagPlaceholder", "requiredNoteTitle", "confirmDeleteNote", "lastMonth", "nextMonth",
-    "goToday", "calendarHint", "calendarMonthTotal", "calendarMonthOpen", "calendarMonthDone",
-    "calendarSelectedDate", "calendarNoTaskForDay", "calendarQuickAdd", "calendarMarkDone",
-    "calendarReopen", "weekday0", "weekday1", "weekday2", "weekday3", "weekday4", "weekday5",
-    "weekday6", "assistantTitle", "assistantHint", "provider", "providerOpenAI", "providerDeepSeek",
-    "apiKey", "apiKeyPlaceholder", "taskBrief", "taskBriefPlaceholder", "aiParse", "aiPlan",
-    "aiFillTaskFromDescription", "aiSummarizeNote", "noAiOutput", "aiNextPrefix",
-    "aiLearningPrefix", "aiNextFallback", "aiLearningFallback", "requiredApiKey", "apiKeySaved",
-    "providerSwitched", "apiKeyMissing", "enterBrief", "taskDescriptionRequiredForAi",
-    "noteContentRequired", "noOpenTaskForPlan", "aiBusyDraft", "aiBusyPlan", "aiBusyNext",
-    "aiBusyNote", "aiDraftReady", "aiModalTaskReady", "aiPlanReady", "aiNextReady", "aiNoteReady",
-    "aiDraftFailed", "aiModalTaskFailed", "aiPlanFailed", "aiNextFailed", "aiNoteFailed",
-    "aiIncomplete", "noteSummaryIncomplete", "confirmImportOverwrite", "importInvalid",
-    "importFailed", "importSuccess", "importTooLarge", "exportSuccess", "storageWriteFailed",
-    "exportFailed", "storageOpenFailed", "exportFolderMissing", "exportDiskFull",
-    "exportNotPermitted", "startFailed", "storageReadOnly", "storageForeign",
-    "storageWorkspaceUnreadable", "storageWorkspaceKeptAside", "navigation", "aiNextStepFor",
-    "langToggleName", "assistantCollapse", "assistantExpand", "dialogOk", "dialogCancel",
-    "chooserBackupFiles", "chooserAllFiles", "menuCut", "menuCopy", "menuPaste", "menuSelectAll",
-    "exportNoticeSaved", "exportNoticeFolder", "showInFolder", "showInFolderFailed", "dismissNotice"
-};
-// clang-format on
-
-TEST(MessageCatalogue, BothLanguagesHoldExactlyTheKnownKeys) {
-  for (const std::string_view language : {"en", "zh"}) {
-    EXPECT_EQ(catalogueSize(language), std::size(kKeys)) << language;
-    for (const std::string_view key : kKeys) {
-      EXPECT_TRUE(catalogueHasKey(language, key)) << language << " " << key;
-    }
+// The placeholders of a text: a name of letters, digits and underscores in braces.
+std::set<std::string> placeholdersOf(std::string_view text) {
+  static const std::regex kPlaceholder(R"(\{[A-Za-z0-9_]+\})");
+  std::set<std::string> names;
+  const std::string whole(text);
+  for (auto it = std::sregex_iterator(whole.begin(), whole.end(), kPlaceholder);
+       it != std::sregex_iterator(); ++it) {
+    names.insert(it->str());
   }
-  EXPECT_EQ(std::size(kKeys), 167u);
+  return names;
+}
+
+// A key names one entry holding both languages' texts; a key used in code but missing here does
+// not build. What the compiler cannot see: a text missing in one language, or a placeholder that
+// one language's text would leave unfilled.
+TEST(MessageCatalogue, BothLanguagesHoldEveryKeyWithTheSamePlaceholders) {
+  for (const CatalogueEntry& entry : kCatalogue) {
+    EXPECT_FALSE(entry.english.empty()) << entry.key;
+    EXPECT_FALSE(entry.chinese.empty()) << entry.key;
+    EXPECT_EQ(placeholdersOf(entry.english), placeholdersOf(entry.chinese)) << entry.key;
+  }
+  EXPECT_EQ(placeholdersOf("{a} {b_2} {a} {} {c-d}"), (std::set<std::string>{"{a}", "{b_2}"}));
 }
 
 TEST(MessageCatalogue, TextsAreExactInBothLanguages) {
   struct Case {
-    std::string_view key;
+    MessageKey key;
     std::string_view english;
     std::string_view chinese;
   };
@@ -81,8 +60,8 @@ TEST(MessageCatalogue, TextsAreExactInBothLanguages) {
        "无法保存更改。更改会保留在此窗口中，直到下次成功保存。"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(lookupMessage("en", c.key), c.english) << c.key;
-    EXPECT_EQ(lookupMessage("zh", c.key), c.chinese) << c.key;
+    EXPECT_EQ(lookupMessage("en", c.key), c.english) << c.key.text();
+    EXPECT_EQ(lookupMessage("zh", c.key), c.chinese) << c.key.text();
   }
 }
 
@@ -90,12 +69,6 @@ TEST(MessageCatalogue, AnyLanguageOtherThanEnglishIsChinese) {
   EXPECT_EQ(lookupMessage("fr", "tasks"), "任务");
   EXPECT_EQ(lookupMessage("", "tasks"), "任务");
   EXPECT_EQ(lookupMessage("EN", "tasks"), "任务");
-}
-
-TEST(MessageCatalogue, UnknownKeyIsShownAsItselfWithPlaceholdersFilled) {
-  EXPECT_EQ(lookupMessage("zh", "noSuchKey"), "noSuchKey");
-  EXPECT_EQ(lookupMessage("en", ""), "");
-  EXPECT_EQ(lookupMessage("en", "missing {count}", {{"count", "3"}}), "missing 3");
 }
 
 TEST(MessageCatalogue, FillsCatalogueTextsPlaceholders) {
@@ -109,7 +82,6 @@ TEST(MessageCatalogue, FillsCatalogueTextsPlaceholders) {
             "确定删除任务“{title}”？");
 }
 
-// The unknown key is its own text, which lets each case feed an arbitrary template.
 TEST(MessageCatalogue, PlaceholderFillingRules) {
   struct Case {
     std::string_view text;
@@ -117,6 +89,8 @@ TEST(MessageCatalogue, PlaceholderFillingRules) {
     std::string_view expected;
   };
   const Case cases[] = {
+      {"missing {count}", {{"count", "3"}}, "missing 3"},
+      {"", {{"x", "1"}}, ""},
       {"a{x}b", {{"x", ""}}, "ab"},
       {"a{x}b", {{"y", "1"}}, "a{x}b"},
       {"{x}", {{"x", "{y}"}, {"y", "no"}}, "{y}"},
@@ -131,7 +105,7 @@ TEST(MessageCatalogue, PlaceholderFillingRules) {
       {"{名}", {{"名", "no"}}, "{名}"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(lookupMessage("en", c.text, c.params), c.expected) << c.text;
+    EXPECT_EQ(fillPlaceholders(c.text, c.params), c.expected) << c.text;
   }
 }
 
