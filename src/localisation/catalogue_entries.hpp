@@ -14,7 +14,7 @@ struct CatalogueEntry {
 
 // Sorted by key, so that a key is found by a binary search. Each entry carries both languages:
 // a key is in both or in neither.
-inline constexpr std::array<CatalogueEntry, 167> kCatalogue{{
+inline constexpr std::array<CatalogueEntry, 172> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -157,6 +157,13 @@ inline constexpr std::array<CatalogueEntry, 167> kCatalogue{{
     {"providerDeepSeek", "DeepSeek", "DeepSeek"},
     {"providerOpenAI", "OpenAI", "OpenAI"},
     {"providerSwitched", "Switched to {provider}.", "已切换到 {provider}。"},
+    {"quickAddDayPlaceholder", "Add to this day: Call Bob #work !high",
+     "添加到这一天：给老王打电话 #工作 !高"},
+    {"quickAddKeep", "Keep \"{text}\" in the title", "将「{text}」留在标题中"},
+    {"quickAddLabel", "Quick add", "快速添加"},
+    {"quickAddParts", "Read from the phrase", "已识别"},
+    {"quickAddPlaceholder", "Quick add: Report fri #work !high, then Enter",
+     "快速添加：周五交报告 #工作 !高，回车添加"},
     {"requiredApiKey", "Please enter a valid API key.", "请输入有效的 API Key。"},
     {"requiredNoteTitle", "Note title is required.", "笔记标题不能为空。"},
     {"requiredTaskTitle", "Task title is required.", "任务标题不能为空。"},

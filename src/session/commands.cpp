@@ -368,6 +368,34 @@ const std::array kCommands{
               vm.toggleTaskDone(text(args, "id"), flag(args, "checked"));
               return true;
             }},
+    // The quick-add field's text comes with each input and again with Enter.
+    Command{"setQuickAddText",
+            {{"place"}, {"value"}},
+            false,
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
+              const auto place = parseQuickAddPlace(text(args, "place"));
+              if (place) vm.setQuickAddText(*place, text(args, "value"));
+              return place.has_value();
+            }},
+    Command{"keepInQuickAddTitle",
+            {{"place"}, {"text"}},
+            false,
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
+              const auto place = parseQuickAddPlace(text(args, "place"));
+              if (place) vm.keepInQuickAddTitle(*place, text(args, "text"));
+              return place.has_value();
+            }},
+    Command{"addQuickTask",
+            {{"place"}, {"value"}},
+            false,
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
+              const auto place = parseQuickAddPlace(text(args, "place"));
+              if (!place) return false;
+              vm.setQuickAddText(*place, text(args, "value"));
+              // A refusal has been shown to the user already.
+              (void)vm.addQuickTask(*place);
+              return true;
+            }},
     Command{"updateCalendar",
             {{"step", Kind::integer}},
             false,

@@ -4,11 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "localisation/language_values.hpp"
-#include "platform/locale_services.hpp"
 #include "records/json_text.hpp"
 #include "records/priority_status.hpp"
 #include "views/calendar_views.hpp"
+#include "views/day_text.hpp"
 #include "views/table_parts.hpp"
 #include "workspace/calendar_model.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -47,11 +46,7 @@ Html dayCell(const ViewContext& context, const CalendarCell& cell) {
   std::string classes = "calendar-cell clickable";
   if (selected) classes += " selected";
   if (cell.isToday) classes += " today";
-  const auto month = monthOfDate(cell.dateIso);
-  const std::string dayName =
-      month ? context.locale.formatDayWithWeekday(uiLocale(vm.language()), month->year,
-                                                  month->month + 1, *cell.dayNumber)
-            : cell.dateIso;
+  const std::string dayName = dayWithWeekday(context, cell.dateIso);
   Html html;
   html.open("td", {{"class", classes},
                    {"aria-selected", selected ? "true" : "false"},

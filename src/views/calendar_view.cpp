@@ -1,9 +1,9 @@
 #include <string>
 
-#include "localisation/language_values.hpp"
-#include "platform/locale_services.hpp"
 #include "records/json_text.hpp"
 #include "views/calendar_views.hpp"
+#include "views/day_text.hpp"
+#include "views/quick_add_views.hpp"
 #include "workspace/calendar_model.hpp"
 #include "workspace/workspace_view_model.hpp"
 
@@ -82,30 +82,23 @@ Html grid(const WorkspaceViewModel& vm) {
   return html;
 }
 
-// The selected date in the UI locale, read straight from its text: no time zone takes part.
-std::string selectedDayText(const ViewContext& context) {
-  const std::string& date = context.vm.selectedCalendarDate();
-  const auto month = monthOfDate(date);
-  if (!month) return date;
-  const int day = (date[8] - '0') * 10 + (date[9] - '0');
-  return context.locale.formatDayWithWeekday(uiLocale(context.vm.language()), month->year,
-                                             month->month + 1, day);
-}
-
 Html dayPanel(const ViewContext& context) {
   const WorkspaceViewModel& vm = context.vm;
   const bool empty = vm.selectedDateTasks().empty();
   Html html;
   html.open("aside", {{"class", "calendar-detail"}})
       .open("div", {{"class", "calendar-detail-header"}})
-      .element("h3", {}, vm.tt("calendarSelectedDate", {{"date", selectedDayText(context)}}))
+      .element("h3", {},
+               vm.tt("calendarSelectedDate",
+                     {{"date", dayWithWeekday(context, vm.selectedCalendarDate())}}))
       .element("button",
                {{"type", "button"},
                 {"class", "btn btn-primary"},
                 {"data-on-click", "openTaskModalForDate"},
                 {"data-args", dumpCompact(Json{{"date", vm.selectedCalendarDate()}})}},
                vm.tt("calendarQuickAdd"))
-      .close("div");
+      .close("div")
+      .append(renderDayQuickAdd(context));
   if (empty) html.element("div", {{"class", "empty-state"}}, vm.tt("calendarNoTaskForDay"));
   // The list is always drawn, since its items travel on their own; without items it is hidden.
   html.element("ul",

@@ -5,6 +5,7 @@
 #include "views/calendar_views.hpp"
 #include "views/dialog_views.hpp"
 #include "views/frame_views.hpp"
+#include "views/quick_add_views.hpp"
 #include "views/table_views.hpp"
 
 namespace tessellon {
@@ -31,12 +32,16 @@ constexpr std::array kRegions{
     Region{"workspace", "app", field::language | field::view | field::sort, renderWorkspacePanel},
     Region{"task-pane", "workspace", field::view | field::language | inputs::tasks,
            renderTaskPane, kTaskRows},
+    Region{"quick-add-tasks", "task-pane", field::language | field::today | field::quickAddTasks,
+           renderTaskQuickAdd},
     Region{"note-pane", "workspace", field::view | field::language | inputs::notes,
            renderNotePane, kNoteRows},
     Region{"calendar", "workspace",
            field::view | field::language | inputs::monthLabel | inputs::calendarMonthStats |
                field::selectedCalendarDate | inputs::selectedDateTasks,
            renderCalendarPane, kCalendarRows},
+    Region{"quick-add-day", "calendar", field::language | field::today | field::quickAddDay,
+           renderDayQuickAdd},
     Region{"assistant", "app",
            field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
                field::aiStatus | field::aiOutput | field::aiBusy | field::assistantCollapsed,

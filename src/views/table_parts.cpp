@@ -10,8 +10,9 @@ Html renderTablePane(const ViewContext& context, const TablePane& pane, bool emp
   const WorkspaceViewModel& vm = context.vm;
   const std::string paneClass = context.vm.view() == pane.view ? "view active" : "view";
   Html html;
-  html.open("section", {{"class", paneClass}, {"data-region", pane.region}})
-      .open("div", {{"class", "table-scroll"}})
+  html.open("section", {{"class", paneClass}, {"data-region", pane.region}});
+  if (pane.above != nullptr) html.append(pane.above(context));
+  html.open("div", {{"class", "table-scroll"}})
       .open("table", {{"id", pane.tableId}, {"aria-label", vm.tt(viewLabelKey(pane.view))}})
       .open("thead")
       .open("tr");

@@ -22,6 +22,7 @@ struct TablePane {
   std::string_view rowsId;  // the table body, whose rows travel on their own
   std::span<const MessageKey> columnKeys;  // the last is the action column
   MessageKey emptyKey;                     // the empty state's message
+  Html (*above)(const ViewContext&) = nullptr;  // what stands above the table, if anything
 };
 
 // The pane (displayed only while its view is current) holding the scrolling table with its

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "records/priority_status.hpp"
+#include "views/quick_add_views.hpp"
 #include "views/table_parts.hpp"
 #include "views/table_views.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -58,7 +59,9 @@ Html renderTaskRow(const ViewContext& context, const Task& task, std::string_vie
 
 Html renderTaskPane(const ViewContext& context) {
   return renderTablePane(
-      context, {"task-pane", ViewId::tasks, "task-table", "task-rows", kColumns, "noTask"},
+      context,
+      {"task-pane", ViewId::tasks, "task-table", "task-rows", kColumns, "noTask",
+       renderTaskQuickAdd},
       context.vm.tasks().empty());
 }
 

@@ -37,6 +37,8 @@ inline constexpr FieldSet noteDraft = 1ull << 24;
 inline constexpr FieldSet today = 1ull << 25;  // the current UTC date, moved by the clock
 inline constexpr FieldSet assistantCollapsed = 1ull << 26;
 inline constexpr FieldSet exportNotice = 1ull << 27;
+inline constexpr FieldSet quickAddTasks = 1ull << 28;  // the quick-add field above the task table
+inline constexpr FieldSet quickAddDay = 1ull << 29;    // the one in the calendar's day panel
 // Bits from here up belong to the views' own state.
 inline constexpr FieldSet firstViewBit = 1ull << 48;
 }  // namespace field

@@ -26,6 +26,8 @@
 #include "workspace/note_viewer_mode.hpp"
 #include "workspace/outside_ports.hpp"
 #include "workspace/overview_stats.hpp"
+#include "workspace/quick_add_field.hpp"
+#include "workspace/quick_add_phrase.hpp"
 #include "workspace/select_option.hpp"
 #include "workspace/tag_choices.hpp"
 #include "workspace/task_query.hpp"
@@ -160,6 +162,16 @@ class WorkspaceViewModel final : private AiReporter {
   void deleteNote(std::string_view id);
   void toggleTaskDone(std::string_view id, bool done);
 
+  // Quick add: a task from one typed phrase, whose recognised parts the user sees before adding.
+  const QuickAddField& quickAdd(QuickAddPlace place) const;
+  QuickAddPhrase quickAddPhrase(QuickAddPlace place) const;
+  void setQuickAddText(QuickAddPlace place, std::string text);
+  // A recognised part of the phrase is kept as it was typed, in the title.
+  void keepInQuickAddTitle(QuickAddPlace place, std::string partText);
+  // Adds the task the phrase describes and empties the field. An error of origin `input` when the
+  // phrase leaves no title (the user has been told); of origin `command` for an empty field.
+  Result<void> addQuickTask(QuickAddPlace place);
+
   // The calendar.
   void updateCalendar(int step);
   void selectCalendarDate(std::string_view date);
@@ -242,6 +254,9 @@ class WorkspaceViewModel final : private AiReporter {
   // Alerts the catalogue's message and gives it back as the refusal.
   Error refuseInput(MessageKey messageKey);
   void keepSelectionInMonth();
+  void addNewTask(const TaskDraft& draft);
+  QuickAddField& quickAddField(QuickAddPlace place);
+  void setQuickAdd(QuickAddPlace place, QuickAddField field);
 
   WorkspacePorts ports_;
   WorkspaceData data_;
@@ -269,6 +284,8 @@ class WorkspaceViewModel final : private AiReporter {
   std::optional<std::string> editingNoteId_;
   TaskDraft taskDraft_;
   NoteDraft noteDraft_;
+  QuickAddField quickAddTasks_;
+  QuickAddField quickAddDay_;
 
   std::string apiKeyInput_;
   std::string aiPrompt_;

@@ -153,18 +153,24 @@ void WorkspaceViewModel::syncNoteViewer() {
 Result<void> WorkspaceViewModel::saveTaskDraft() {
   if (!taskModalOpen_) return Error{ErrorOrigin::command, "the task editor is not open"};
   if (trimText(taskDraft_.title).empty()) return refuseInput("requiredTaskTitle");
-  const std::string instant = isoTimestamp(ports_.clock.nowMs());
-  const auto fill = [&](Task& task) { saveDraftInto(task, taskDraft_, instant); };
   if (editingTaskId_) {
+    const std::string instant = isoTimestamp(ports_.clock.nowMs());
+    const auto fill = [&](Task& task) { saveDraftInto(task, taskDraft_, instant); };
     if (changeEachById(data_.tasks, *editingTaskId_, fill)) tasksChanged();
   } else {
-    auto task = freshRecord<Task>(ports_, instant);
-    fill(task);
-    data_.tasks.insert(data_.tasks.begin(), std::move(task));
-    tasksChanged();
+    addNewTask(taskDraft_);
   }
   setTaskModalOpen(false);
   return {};
+}
+
+// At the head of the list, as the draft holds it once saved.
+void WorkspaceViewModel::addNewTask(const TaskDraft& draft) {
+  const std::string instant = isoTimestamp(ports_.clock.nowMs());
+  auto task = freshRecord<Task>(ports_, instant);
+  saveDraftInto(task, draft, instant);
+  data_.tasks.insert(data_.tasks.begin(), std::move(task));
+  tasksChanged();
 }
 
 Result<void> WorkspaceViewModel::saveNoteDraft() {

@@ -82,6 +82,9 @@ TEST_F(CommandsTest, ArgumentsOfTheWrongShapeAreRefusedAndChangeNothing) {
       {"selectCalendarDate", R"({"date":"2025-12-32"})"},
       {"deleteTask", R"({"id":["t1"]})"},
       {"saveTaskDraft", R"({"now":true})"},
+      {"setQuickAddText", R"({"place":"sidebar","value":"x"})"},
+      {"addQuickTask", R"({"place":"tasks"})"},
+      {"keepInQuickAddTitle", R"({"place":"day","text":1})"},
   };
   for (const auto& [name, args] : refused) {
     EXPECT_TRUE(run(name, args).has_value()) << name << " " << args;
@@ -121,6 +124,14 @@ TEST_F(CommandsTest, EachShapeOfACommandReachesTheViewModel) {
   EXPECT_EQ(vm_.editingTaskId(), "t1");
   EXPECT_EQ(run("deleteTask", R"({"id":"t1"})"), std::nullopt);
   EXPECT_EQ(effects_.confirms.size(), 1u);
+
+  EXPECT_EQ(run("setQuickAddText", R"({"place":"day","value":"Call fri"})"), std::nullopt);
+  EXPECT_EQ(run("keepInQuickAddTitle", R"({"place":"day","text":"fri"})"), std::nullopt);
+  EXPECT_EQ(vm_.quickAdd(QuickAddPlace::day).kept, std::vector<std::string>{"fri"});
+  // Enter carries the field's text, whatever inputs came before it.
+  EXPECT_EQ(run("addQuickTask", R"({"place":"tasks","value":"Report #work"})"), std::nullopt);
+  EXPECT_EQ(vm_.rawTasks()[0].title, "Report");
+  EXPECT_EQ(vm_.rawTasks()[0].tag, "work");
 }
 
 TEST_F(CommandsTest, TheFilterDialogEditsItsCopyThenAppliesOrResetsIt) {

@@ -507,6 +507,33 @@ TEST_F(SessionTest, TypedTextIsNotSentBackAndATextTheProgramReplacesIsNamedInIts
   EXPECT_EQ(lastPatch("task-editor")["replaced"], Json::array({"task-title", "task-tag"}));
 }
 
+TEST_F(SessionTest, TypingAQuickAddPhraseSendsOnlyItsChipsAndEnterAddsTheRowAndEmptiesIt) {
+  ready();
+  sent_.clear();
+  const auto typeQuickAdd = [this](const std::string& name, const std::string& value) {
+    return typed(name, {{"place", "tasks"}, {"value", value}}, "quick-add-tasks-input");
+  };
+  typeQuickAdd("setQuickAddText", "Report");
+  EXPECT_TRUE(sent_.empty()) << "the page shows the text already, and there is no chip";
+
+  typeQuickAdd("setQuickAddText", "Report fri");
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{"quick-add-tasks"});
+  EXPECT_EQ(sent_.back()["rows"], Json::array());
+  EXPECT_FALSE(lastPatch("quick-add-tasks").contains("replaced"));
+  EXPECT_NE(lastHtml("quick-add-tasks").find(R"(data-args="{&quot;text&quot;:&quot;fri&quot;}")"),
+            std::string::npos);
+
+  sent_.clear();
+  EXPECT_EQ(typeQuickAdd("addQuickTask", "Report fri #work"), Json({{"ok", true}}));
+  EXPECT_EQ(lastPatch("quick-add-tasks")["replaced"], Json::array({"quick-add-tasks-input"}));
+  EXPECT_NE(lastHtml("quick-add-tasks").find(R"(value="")"), std::string::npos);
+  ASSERT_EQ(sent_.back()["rows"].size(), 1u);
+  const Json& rows = sent_.back()["rows"][0];
+  EXPECT_EQ(rows["list"], "task-rows");
+  ASSERT_EQ(rows["put"].size(), 1u);
+  EXPECT_NE(rows["put"][0]["html"].get<std::string>().find("<td>work</td>"), std::string::npos);
+}
+
 // An AI reply may replace a field's text while the user's typing in it is on its way: text typed
 // before the page took the replacement would undo it where the page does not show it.
 TEST_F(SessionTest, TextTypedBeforeThePageTookAReplacementOfItIsRefused) {

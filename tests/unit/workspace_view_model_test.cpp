@@ -398,6 +398,99 @@ TEST_F(WorkspaceViewModelTest, AddingFollowsTheView) {
   EXPECT_FALSE(vm().taskModalOpen());
 }
 
+TEST_F(WorkspaceViewModelTest, QuickAddAddsThePhrasesTaskFirstAndEmptiesTheField) {
+  open(kSample);
+  const std::size_t before = vm().rawTasks().size();
+  vm().setQuickAddText(QuickAddPlace::tasks, "Report fri #work !high");
+  EXPECT_EQ(vm().quickAddPhrase(QuickAddPlace::tasks).parts.size(), 3u);
+  vm().takeChanges();
+  ASSERT_TRUE(vm().addQuickTask(QuickAddPlace::tasks));
+
+  ASSERT_EQ(vm().rawTasks().size(), before + 1);
+  const Task& added = vm().rawTasks()[0];
+  EXPECT_EQ(added.title, "Report");
+  EXPECT_EQ(added.dueDate, "2025-12-19");  // the Friday after Saturday the 13th
+  EXPECT_EQ(added.tag, "work");
+  EXPECT_EQ(added.priority, "High");
+  EXPECT_EQ(added.status, "Open");
+  EXPECT_EQ(added.createdAt, kNoonText);
+  EXPECT_EQ(added.updatedAt, kNoonText);
+  EXPECT_EQ(vm().quickAdd(QuickAddPlace::tasks), QuickAddField{});
+  EXPECT_EQ(vm().takeChanges() & (field::tasks | field::quickAddTasks),
+            field::tasks | field::quickAddTasks);
+  EXPECT_EQ(stored().tasks[0].title, "Report");
+
+  // Without a priority or a day: the default priority, no due date.
+  vm().setQuickAddText(QuickAddPlace::tasks, "  plain  ");
+  ASSERT_TRUE(vm().addQuickTask(QuickAddPlace::tasks));
+  EXPECT_EQ(vm().rawTasks()[0].title, "plain");
+  EXPECT_EQ(vm().rawTasks()[0].priority, "Medium");
+  EXPECT_EQ(vm().rawTasks()[0].dueDate, "");
+}
+
+TEST_F(WorkspaceViewModelTest, QuickAddInTheDayPanelDefaultsToTheSelectedDay) {
+  open();
+  vm().selectCalendarDate("2025-12-24");
+  vm().setQuickAddText(QuickAddPlace::day, "Buy gifts");
+  ASSERT_TRUE(vm().addQuickTask(QuickAddPlace::day));
+  EXPECT_EQ(vm().rawTasks()[0].dueDate, "2025-12-24");
+  vm().setQuickAddText(QuickAddPlace::day, "明天 取快递");
+  ASSERT_TRUE(vm().addQuickTask(QuickAddPlace::day));
+  EXPECT_EQ(vm().rawTasks()[0].title, "取快递");
+  EXPECT_EQ(vm().rawTasks()[0].dueDate, "2025-12-14");
+  // The two fields are apart.
+  vm().setQuickAddText(QuickAddPlace::tasks, "other");
+  EXPECT_EQ(vm().quickAdd(QuickAddPlace::day).text, "");
+}
+
+TEST_F(WorkspaceViewModelTest, AKeptPartStaysInTheTitleUntilItIsTypedAway) {
+  open();
+  vm().setQuickAddText(QuickAddPlace::tasks, "Call fri");
+  vm().keepInQuickAddTitle(QuickAddPlace::tasks, "fri");
+  vm().keepInQuickAddTitle(QuickAddPlace::tasks, "not typed");
+  EXPECT_EQ(vm().quickAdd(QuickAddPlace::tasks).kept, std::vector<std::string>{"fri"});
+  EXPECT_TRUE(vm().quickAddPhrase(QuickAddPlace::tasks).parts.empty());
+
+  vm().setQuickAddText(QuickAddPlace::tasks, "Call fr");
+  vm().setQuickAddText(QuickAddPlace::tasks, "Call fri");
+  EXPECT_EQ(vm().quickAddPhrase(QuickAddPlace::tasks).dueDate, "2025-12-19");
+
+  vm().keepInQuickAddTitle(QuickAddPlace::tasks, "fri");
+  ASSERT_TRUE(vm().addQuickTask(QuickAddPlace::tasks));
+  EXPECT_EQ(vm().rawTasks()[0].title, "Call fri");
+  EXPECT_EQ(vm().rawTasks()[0].dueDate, "");
+  EXPECT_EQ(vm().quickAdd(QuickAddPlace::tasks), QuickAddField{});
+}
+
+TEST_F(WorkspaceViewModelTest, QuickAddWithoutATitleAddsNothingAndKeepsTheField) {
+  open(kSample);
+  const std::vector<Task> before = vm().rawTasks();
+  vm().setQuickAddText(QuickAddPlace::tasks, "   ");
+  const auto blank = vm().addQuickTask(QuickAddPlace::tasks);
+  ASSERT_FALSE(blank);
+  EXPECT_EQ(blank.error().origin, ErrorOrigin::command);
+  EXPECT_TRUE(effects_.alerts.empty()) << "an empty field is no mistake to tell";
+
+  vm().setQuickAddText(QuickAddPlace::tasks, "tomorrow #x !1");
+  const auto untitled = vm().addQuickTask(QuickAddPlace::tasks);
+  ASSERT_FALSE(untitled);
+  EXPECT_EQ(untitled.error().origin, ErrorOrigin::input);
+  EXPECT_EQ(effects_.alerts, std::vector<std::string>{"任务标题不能为空。"});
+  EXPECT_EQ(vm().quickAdd(QuickAddPlace::tasks).text, "tomorrow #x !1");
+  EXPECT_EQ(vm().rawTasks(), before);
+  EXPECT_FALSE(wroteSinceOpen());
+}
+
+TEST_F(WorkspaceViewModelTest, TypingAQuickAddPhraseChangesOnlyItsField) {
+  open(kSample);
+  (void)vm().tasks();
+  const DerivedComputations computed = vm().derivedComputations();
+  vm().setQuickAddText(QuickAddPlace::tasks, "Report fri");
+  EXPECT_EQ(vm().takeChanges(), field::quickAddTasks);
+  (void)vm().tasks();
+  EXPECT_EQ(vm().derivedComputations(), computed);
+}
+
 TEST_F(WorkspaceViewModelTest, TheViewerFollowsItsNoteInReadModeAndClosesWhenItGoes) {
   open(kSample);
   const std::string createdAt = vm().data().notes[0].createdAt;

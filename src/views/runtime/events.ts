@@ -78,6 +78,18 @@ function onValueEvent(event: Event, attribute: "onInput" | "onChange", send: Sen
   send(name, valueArgs(field), holdsTypedText(field) && field.id !== "" ? field.id : undefined);
 }
 
+// Enter in a one-line field that declares data-on-enter sends that command with the field's
+// text. Not while an input method composes: that Enter chooses the characters.
+function onEnter(event: KeyboardEvent, send: SendCommand): void {
+  if (event.key !== "Enter" || event.isComposing || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+  const field = event.target;
+  if (!(field instanceof HTMLInputElement)) return;
+  const name = field.dataset.onEnter;
+  if (name === undefined || isDisabled(field)) return;
+  event.preventDefault();
+  send(name, valueArgs(field), field.id !== "" ? field.id : undefined);
+}
+
 // The file is only announced here, by number, name and size; the app asks for its text later.
 function onFileChosen(event: Event, send: SendCommand, files: HeldFile): void {
   const field = event.target;
@@ -94,6 +106,7 @@ function onFileChosen(event: Event, send: SendCommand, files: HeldFile): void {
 export function listenForEvents(send: SendCommand, files: HeldFile): void {
   document.addEventListener("click", (event) => onClick(event, send));
   document.addEventListener("input", (event) => onValueEvent(event, "onInput", send));
+  document.addEventListener("keydown", (event) => onEnter(event, send));
   document.addEventListener("change", (event) => {
     onValueEvent(event, "onChange", send);
     onFileChosen(event, send, files);
