@@ -98,6 +98,35 @@ async function main() {
       await page.locator("#task-title").waitFor({ state: "detached" });
     }
 
+    // Quick add: the key that completes a day's name until its chip shows, with what it costs the
+    // page; then Enter until the sidebar counts the new task.
+    const quickAddField = "document.getElementById('quick-add-tasks-input')";
+    const chipKeys = [];
+    const chipBytes = [];
+    const quickAdds = [];
+    for (let run = 0; run < runs; run += 1) {
+      await page.locator("#quick-add-tasks-input").fill(`Report ${run} fr`);
+      await page.waitForTimeout(50);
+      const before = await page.evaluate(() => window.__received);
+      chipKeys.push(
+        await timeInPage(
+          page,
+          `const field = ${quickAddField}; field.value += 'i'; field.dispatchEvent(new InputEvent('input', { bubbles: true }));`,
+          "return !!document.querySelector('#quick-add-tasks-parts > li.due');",
+        ),
+      );
+      await page.waitForTimeout(50);
+      chipBytes.push((await page.evaluate(() => window.__received)) - before);
+      quickAdds.push(
+        await timeInPage(
+          page,
+          `window.__statsBefore = document.querySelector('.stats-block').textContent;
+           ${quickAddField}.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));`,
+          `return document.querySelector('.stats-block').textContent !== window.__statsBefore && ${quickAddField}.value === '';`,
+        ),
+      );
+    }
+
     // The calendar, on the month holding the day with 300 tasks.
     await page.evaluate(navButton(2));
     await page.locator("#calendar-table td.calendar-cell").first().waitFor();
@@ -154,6 +183,8 @@ async function main() {
     console.log(`bytes sent to the page for one tick: ${median(tickBytes)} (max ${Math.max(...tickBytes)})`);
     console.log(`open a task's editor from its Edit button until shown: ${format(editorOpen)}`);
     console.log(`one typed character in the editor's title until answered: ${format(typed)}`);
+    console.log(`quick add: the key that completes "fri" until its chip shows: ${format(chipKeys)}, ${median(chipBytes)} bytes`);
+    console.log(`quick add: Enter until the task is counted and the field empty: ${format(quickAdds)}`);
     console.log(`calendar: change the month until drawn: ${format(monthChanges)}, ${median(calendarBytes)} bytes`);
     console.log(`calendar: select a day until drawn: ${format(daySelections)}`);
     console.log(`calendar: tick a task of the 300-task day until drawn: ${format(dayTicks)}`);

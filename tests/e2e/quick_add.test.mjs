@@ -131,8 +131,24 @@ test("the field and its chips fit the task view at both sizes and in both langua
         assert.ok(chip.top >= boxes.field.bottom && chip.bottom <= boxes.table.top, `${where}: a chip leaves its line`);
         assert.ok(chip.right <= boxes.pane.right, `${where}: a chip overflows the pane`);
       }
+      await page.locator(kField).evaluate((field) => field.scrollIntoView({ block: "center" }));
       await page.mouse.move(0, 0);
       await page.screenshot({ path: path.join(kShotsDir, `quick-add-${language}-${size.width}x${size.height}.png`) });
+
+      // The day panel's field, in its narrower column.
+      await showCalendar(page);
+      await page.locator(kDayField).fill(phrases[language]);
+      await page.locator("#quick-add-day-parts > li").nth(2).waitFor();
+      const day = await page.evaluate(() => {
+        const panel = document.querySelector(".calendar-detail").getBoundingClientRect();
+        const parts = [document.querySelector("#quick-add-day-input"), ...document.querySelectorAll("#quick-add-day-parts > li")];
+        return { panel, right: Math.max(...parts.map((part) => part.getBoundingClientRect().right)) };
+      });
+      assert.ok(day.right <= day.panel.right, `${where}: the day panel's field or a chip overflows it`);
+      await page.locator(kDayField).evaluate((field) => field.scrollIntoView({ block: "center" }));
+      await page.mouse.move(0, 0);
+      await page.screenshot({ path: path.join(kShotsDir, `quick-add-day-${language}-${size.width}x${size.height}.png`) });
+      await page.locator(".nav-buttons button").first().click();
     }
   }
 });
