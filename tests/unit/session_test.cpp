@@ -525,13 +525,20 @@ TEST_F(SessionTest, TypingAQuickAddPhraseSendsOnlyItsChipsAndEnterAddsTheRowAndE
 
   sent_.clear();
   EXPECT_EQ(typeQuickAdd("addQuickTask", "Report fri #work"), Json({{"ok", true}}));
-  EXPECT_EQ(lastPatch("quick-add-tasks")["replaced"], Json::array({"quick-add-tasks-input"}));
-  EXPECT_NE(lastHtml("quick-add-tasks").find(R"(value="")"), std::string::npos);
-  ASSERT_EQ(sent_.back()["rows"].size(), 1u);
-  const Json& rows = sent_.back()["rows"][0];
-  EXPECT_EQ(rows["list"], "task-rows");
-  ASSERT_EQ(rows["put"].size(), 1u);
-  EXPECT_NE(rows["put"][0]["html"].get<std::string>().find("<td>work</td>"), std::string::npos);
+  // The empty field travels with the pane, which loses its empty state, and is named replaced.
+  ASSERT_EQ(sent_.size(), 1u);
+  Json replaced = Json::array();
+  for (const Json& patch : sent_[0]["patches"]) {
+    if (patch.contains("replaced")) replaced.insert(replaced.end(), patch["replaced"].begin(), patch["replaced"].end());
+  }
+  EXPECT_EQ(replaced, Json::array({"quick-add-tasks-input"}));
+  EXPECT_NE(lastHtml("task-pane").find(R"(id="quick-add-tasks-input")"), std::string::npos);
+  const auto taskRows = std::find_if(sent_[0]["rows"].begin(), sent_[0]["rows"].end(),
+                                     [](const Json& rows) { return rows["list"] == "task-rows"; });
+  ASSERT_NE(taskRows, sent_[0]["rows"].end());
+  ASSERT_EQ((*taskRows)["put"].size(), 1u);
+  EXPECT_NE((*taskRows)["put"][0]["html"].get<std::string>().find("<td>work</td>"),
+            std::string::npos);
 }
 
 // An AI reply may replace a field's text while the user's typing in it is on its way: text typed
