@@ -60,8 +60,8 @@ constexpr std::string_view kTagMarks[] = {"#", "＃"};
 constexpr std::string_view kPriorityMarks[] = {"!", "！"};
 // Marks that part a phrase; one right after a part goes with it.
 constexpr std::string_view kSeparators[] = {",", "，", ";", "；", "、"};
-// Where a tag or a priority ends besides white space.
-constexpr std::string_view kTokenEnds[] = {",", "，", ";", "；", "、", "。", "!", "！"};
+// Where a tag or a priority ends besides white space and the separators.
+constexpr std::string_view kTokenEnds[] = {"。", "!", "！"};
 constexpr std::string_view kIdeographicSpace = "\u3000";
 
 // ---- Characters ----
@@ -91,15 +91,17 @@ std::size_t spaceAt(std::string_view text, std::size_t at) {
   return text.substr(at).starts_with(kIdeographicSpace) ? kIdeographicSpace.size() : 0;
 }
 
-// Where the word that begins at `from` ends: at white space, a comma-like mark or the end.
+// Where the word that begins at `from` ends: at white space, a mark that ends it or the end.
 std::size_t tokenEnd(std::string_view text, std::size_t from) {
+  const auto endsHere = [&](std::size_t at) {
+    const auto startsRest = [&](std::string_view mark) {
+      return text.substr(at).starts_with(mark);
+    };
+    return spaceAt(text, at) > 0 || std::ranges::any_of(kSeparators, startsRest) ||
+           std::ranges::any_of(kTokenEnds, startsRest);
+  };
   std::size_t at = from;
-  while (at < text.size() && spaceAt(text, at) == 0 &&
-         std::ranges::none_of(kTokenEnds, [&](std::string_view mark) {
-           return text.substr(at).starts_with(mark);
-         })) {
-    at += charLength(text[at]);
-  }
+  while (at < text.size() && !endsHere(at)) at += charLength(text[at]);
   return std::min(at, text.size());
 }
 

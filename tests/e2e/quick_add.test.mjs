@@ -3,7 +3,16 @@ import { mkdir } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
-import { addDays, cell, dayOfMonth, showCalendar, switchLanguage, todayIso, waitForSelected } from "./calendar_page.mjs";
+import {
+  addDays,
+  cell,
+  dayOfMonth,
+  recordCommands,
+  showCalendar,
+  switchLanguage,
+  todayIso,
+  waitForSelected,
+} from "./calendar_page.mjs";
 import { populatedWorkspace } from "./layout_fixture.mjs";
 import { answerDialogs } from "./records.mjs";
 import { openWorkspace, until } from "./support.mjs";
@@ -71,6 +80,16 @@ test("a phrase shows what it gives as chips, a removed chip stays in the title, 
   await page.locator(`${kChips}.due`).waitFor();
   await field.press("Enter");
   assert.equal((await rowCells(page, "Ship"))[4], addDays(today, 3));
+
+  // The Enter that chooses an input method's characters adds nothing.
+  const commands = recordCommands(page);
+  await field.fill("拼音");
+  await field.evaluate((element) =>
+    element.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", isComposing: true, bubbles: true })),
+  );
+  await field.fill("拼音 ok");
+  await until(() => commands.at(-1) === "setQuickAddText" && commands.length >= 2);
+  assert.ok(!commands.includes("addQuickTask"), commands.join());
 
   // A phrase that leaves no title is refused and stays as typed.
   await field.fill("tomorrow #work");
