@@ -13,6 +13,7 @@ import {
   todayIso,
   waitForSelected,
 } from "./calendar_page.mjs";
+import { injectedTraces, kNoTraces } from "./injection.mjs";
 import { populatedWorkspace } from "./layout_fixture.mjs";
 import { answerDialogs } from "./records.mjs";
 import { openWorkspace, until } from "./support.mjs";
@@ -98,6 +99,20 @@ test("a phrase shows what it gives as chips, a removed chip stays in the title, 
   await until(() => dialogs.messages.length > 0);
   assert.deepEqual(dialogs.messages, ["Task title is required."]);
   assert.equal(await field.inputValue(), "tomorrow #work");
+});
+
+test("hostile text in a phrase stays text in the chips and in the added task", async (t) => {
+  const { page } = await openWorkspace(t);
+  const hostileTag = `<img/src=x/onerror=window.__injected=1><b>bold</b>`;
+  const hostileTitle = `<script>window.__injected=2</script>"'&amp;`;
+  await page.locator(kField).fill(`${hostileTitle} #${hostileTag} !1`);
+  await page.locator(`${kChips}.tag`).waitFor();
+  assert.equal(await page.locator(`${kChips}.tag .quick-add-part-value`).innerText(), hostileTag);
+  await page.getByRole("button", { name: `将「#${hostileTag}」留在标题中` }).waitFor();
+  await page.locator(kField).press("Enter");
+  const cells = await rowCells(page, hostileTitle);
+  assert.deepEqual(cells.slice(1, 3), [hostileTitle, hostileTag]);
+  assert.deepEqual(await injectedTraces(page), kNoTraces);
 });
 
 test("in the day panel the selected day is the due date unless the phrase names one", async (t) => {
