@@ -14,7 +14,7 @@ struct CatalogueEntry {
 
 // Sorted by key, so that a key is found by a binary search. Each entry carries both languages:
 // a key is in both or in neither.
-inline constexpr std::array<CatalogueEntry, 172> kCatalogue{{
+inline constexpr std::array<CatalogueEntry, 189> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -73,6 +73,13 @@ inline constexpr std::array<CatalogueEntry, 172> kCatalogue{{
     {"calendarQuickAdd", "Add Task", "新增任务"},
     {"calendarReopen", "Reopen", "重开"},
     {"calendarSelectedDate", "Selected: {date}", "选中日期：{date}"},
+    {"changeAdd", "add '{title}'", "新增“{title}”"},
+    {"changeComplete", "complete '{title}'", "完成“{title}”"},
+    {"changeDelete", "delete '{title}'", "删除“{title}”"},
+    {"changeEdit", "edit '{title}'", "编辑“{title}”"},
+    {"changeImport", "import a backup", "导入备份"},
+    {"changeReopen", "reopen '{title}'", "重新打开“{title}”"},
+    {"changeRestore", "restore an earlier version", "恢复早前的版本"},
     {"chooserAllFiles", "All files", "所有文件"},
     {"chooserBackupFiles", "JSON backups", "JSON 备份文件"},
     {"close", "Close", "关闭"},
@@ -148,6 +155,12 @@ inline constexpr std::array<CatalogueEntry, 172> kCatalogue{{
     {"noteViewerEditTitle", "Edit Full Note", "编辑笔记全文"},
     {"noteViewerReadTitle", "Full Note", "笔记全文"},
     {"notes", "Notes", "笔记"},
+    {"nothingToRedo", "Nothing to redo", "没有可重做的操作"},
+    {"nothingToUndo", "Nothing to undo", "没有可撤销的操作"},
+    {"noticeImported", "Backup imported: the tasks and notes were replaced.", "备份已导入：任务和笔记已被替换。"},
+    {"noticeNoteDeleted", "Note deleted: {title}", "已删除笔记：{title}"},
+    {"noticeRestored", "An earlier version was restored.", "已恢复早前的版本。"},
+    {"noticeTaskDeleted", "Task deleted: {title}", "已删除任务：{title}"},
     {"open", "Open", "待办"},
     {"openTasks", "Open Tasks", "进行中任务"},
     {"overdue", "Overdue", "已逾期"},
@@ -164,6 +177,8 @@ inline constexpr std::array<CatalogueEntry, 172> kCatalogue{{
     {"quickAddParts", "Read from the phrase", "已识别"},
     {"quickAddPlaceholder", "Quick add: Report fri #work !high, then Enter",
      "快速添加：周五交报告 #工作 !高，回车添加"},
+    {"redo", "Redo", "重做"},
+    {"redoNamed", "Redo: {change}", "重做：{change}"},
     {"requiredApiKey", "Please enter a valid API key.", "请输入有效的 API Key。"},
     {"requiredNoteTitle", "Note title is required.", "笔记标题不能为空。"},
     {"requiredTaskTitle", "Task title is required.", "任务标题不能为空。"},
@@ -220,6 +235,8 @@ inline constexpr std::array<CatalogueEntry, 172> kCatalogue{{
     {"taskTagPlaceholder", "e.g. work, study, life", "例如：工作、学习、生活"},
     {"tasks", "Tasks", "任务"},
     {"title", "Title", "标题"},
+    {"undo", "Undo", "撤销"},
+    {"undoNamed", "Undo: {change}", "撤销：{change}"},
     {"weekday0", "Sun", "周日"},
     {"weekday1", "Mon", "周一"},
     {"weekday2", "Tue", "周二"},

@@ -495,7 +495,9 @@ const std::array kCommands{
     Command{"runAINoteSummary", {}, true, plain<&WorkspaceViewModel::runAINoteSummary>},
     Command{"exportPersistedData", {}, false, plain<&WorkspaceViewModel::exportPersistedData>},
     Command{"showExportedFile", {}, false, plain<&WorkspaceViewModel::showExportedFile>},
-    Command{"dismissExportNotice", {}, false, plain<&WorkspaceViewModel::dismissExportNotice>},
+    Command{"dismissNotice", {}, false, plain<&WorkspaceViewModel::dismissNotice>},
+    Command{"undo", {}, false, plain<&WorkspaceViewModel::undo>},
+    Command{"redo", {}, false, plain<&WorkspaceViewModel::redo>},
     // The page keeps the chosen file and sends the number it gave it, its name and its size;
     // the file is read only once the import has been confirmed.
     Command{"importPersistedData",

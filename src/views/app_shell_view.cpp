@@ -10,7 +10,7 @@ Html renderAppShell(const ViewContext& context) {
       .append(renderSidebar(context))
       .append(renderWorkspacePanel(context))
       .append(renderAssistantPanel(context))
-      .append(renderExportNotice(context))
+      .append(renderNotice(context))
       .append(renderTaskEditor(context))
       .append(renderNoteEditor(context))
       .append(renderNoteViewer(context))

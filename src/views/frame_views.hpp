@@ -10,6 +10,6 @@ Html renderSidebar(const ViewContext& context);
 Html renderClock(const ViewContext& context);
 Html renderWorkspacePanel(const ViewContext& context);
 Html renderAssistantPanel(const ViewContext& context);
-Html renderExportNotice(const ViewContext& context);
+Html renderNotice(const ViewContext& context);
 
 }  // namespace tessellon

@@ -25,7 +25,7 @@ constexpr std::array kCalendarRows{
 
 constexpr std::array kRegions{
     Region{"app", "", 0, renderAppShell},
-    Region{"topbar", "app", field::language, renderTopBar},
+    Region{"topbar", "app", field::language | inputs::undoOffer, renderTopBar},
     Region{"sidebar", "app", field::language | field::view | inputs::stats, renderSidebar},
     Region{"clock", "sidebar", field::language | kClockField, renderClock},
     // The header shows the sort and, by view, is drawn or not; each pane marks itself active.
@@ -46,7 +46,7 @@ constexpr std::array kRegions{
            field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
                field::aiStatus | field::aiOutput | field::aiBusy | field::assistantCollapsed,
            renderAssistantPanel},
-    Region{"export-notice", "app", field::language | field::exportNotice, renderExportNotice},
+    Region{"notice", "app", field::language | field::notice | inputs::undoOffer, renderNotice},
     Region{"task-editor", "app",
            field::language | field::taskModalOpen | field::editingTaskId | field::taskDraft |
                field::aiBusy,

@@ -2,6 +2,25 @@
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
+namespace {
+
+// Its tooltip names the change it would undo or redo.
+Html historyButton(const WorkspaceViewModel& vm, std::string_view command, MessageKey text,
+                   MessageKey named, MessageKey nothing, const ChangeLabel* next) {
+  const std::string tooltip =
+      next ? vm.tt(named, {{"change", describeChange(vm.language(), *next)}}) : vm.tt(nothing);
+  Html html;
+  html.element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft"},
+                {"title", tooltip},
+                {"data-on-click", command},
+                Attr::boolean("disabled", next == nullptr)},
+               vm.tt(text));
+  return html;
+}
+
+}  // namespace
 
 Html renderTopBar(const ViewContext& context) {
   const WorkspaceViewModel& vm = context.vm;
@@ -12,6 +31,8 @@ Html renderTopBar(const ViewContext& context) {
       .element("p", {}, vm.tt("appSubtitle"))
       .close("div")
       .open("div", {{"class", "topbar-actions"}})
+      .append(historyButton(vm, "undo", "undo", "undoNamed", "nothingToUndo", vm.nextUndo()))
+      .append(historyButton(vm, "redo", "redo", "redoNamed", "nothingToRedo", vm.nextRedo()))
       .element("button",
                {{"type", "button"},
                 {"class", "btn btn-soft"},

@@ -36,9 +36,10 @@ inline constexpr FieldSet taskDraft = 1ull << 23;
 inline constexpr FieldSet noteDraft = 1ull << 24;
 inline constexpr FieldSet today = 1ull << 25;  // the current UTC date, moved by the clock
 inline constexpr FieldSet assistantCollapsed = 1ull << 26;
-inline constexpr FieldSet exportNotice = 1ull << 27;
+inline constexpr FieldSet notice = 1ull << 27;  // the notice at the foot of the window
 inline constexpr FieldSet quickAddTasks = 1ull << 28;  // the quick-add field above the task table
 inline constexpr FieldSet quickAddDay = 1ull << 29;    // the one in the calendar's day panel
+inline constexpr FieldSet history = 1ull << 30;  // the changes that can be undone and redone
 // Bits from here up belong to the views' own state.
 inline constexpr FieldSet firstViewBit = 1ull << 48;
 }  // namespace field
@@ -57,6 +58,9 @@ inline constexpr FieldSet selectedDateTasks =
 inline constexpr FieldSet calendarMonthStats = field::calendar | field::tasks;
 inline constexpr FieldSet weekdays = field::language;
 inline constexpr FieldSet monthLabel = field::calendar | field::language;
+// Undo and redo are offered while no dialog is open.
+inline constexpr FieldSet undoOffer = field::history | field::taskModalOpen | field::noteModalOpen |
+                                      field::noteViewerOpen | field::filterModalOpen;
 }  // namespace inputs
 
 }  // namespace tessellon

@@ -14,16 +14,4 @@ const Record* findById(const std::vector<Record>& records, std::string_view id) 
   return found == records.end() ? nullptr : &*found;
 }
 
-// Records may share an id (incoming data keeps it as it is): a command acts on each of them.
-template <typename Record, typename Change>
-bool changeEachById(std::vector<Record>& records, std::string_view id, Change change) {
-  bool found = false;
-  for (Record& record : records) {
-    if (record.id != id) continue;
-    change(record);
-    found = true;
-  }
-  return found;
-}
-
 }  // namespace tessellon

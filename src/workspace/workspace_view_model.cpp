@@ -9,6 +9,7 @@
 #include "records/iso_date.hpp"
 #include "records/priority_status.hpp"
 #include "records/trim.hpp"
+#include "workspace/list_runs.hpp"
 #include "workspace/option_lists.hpp"
 #include "workspace/records_by_id.hpp"
 
@@ -21,12 +22,6 @@ constexpr std::int64_t kDayMs = 86'400'000;
 constexpr std::int64_t kLongestDateWaitMs = 60'000;
 
 std::string utcDateOf(std::int64_t instantMs) { return isoTimestamp(instantMs).substr(0, 10); }
-
-
-template <typename Record>
-bool eraseById(std::vector<Record>& records, std::string_view id) {
-  return std::erase_if(records, [&](const Record& record) { return record.id == id; }) > 0;
-}
 
 }  // namespace
 
@@ -191,7 +186,7 @@ void WorkspaceViewModel::setFilters(TaskFilters filters) {
 
 void WorkspaceViewModel::toggleTaskDone(std::string_view id, bool done) {
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
-  const bool found = changeEachById(data_.tasks, id, [&](Task& task) {
+  auto run = changeEachById(data_.tasks, id, [&](Task& task) {
     if (done) {
       task.status = statusWord(TaskStatus::Done);
     } else if (!isOpenStatus(task.status)) {
@@ -199,15 +194,20 @@ void WorkspaceViewModel::toggleTaskDone(std::string_view id, bool done) {
     }
     task.updatedAt = instant;
   });
-  if (found) tasksChanged();
+  if (!run) return;
+  changeTasks({done ? ChangeKind::completeTask : ChangeKind::reopenTask, findTask(id)->title},
+              std::move(*run));
 }
 
 void WorkspaceViewModel::deleteTask(std::string_view id) {
   const Task* task = findTask(id);
   if (task == nullptr) return;
   confirm(tt("confirmDeleteTask", {{"title", task->title}}), "delete",
-          lifetime_.guard([this, id = task->id](bool confirmed) {
-            if (confirmed && eraseById(data_.tasks, id)) tasksChanged();
+          lifetime_.guard([this, id = task->id, title = task->title](bool confirmed) {
+            if (!confirmed) return;
+            if (auto run = eraseById(data_.tasks, id)) {
+              changeTasks({ChangeKind::deleteTask, title}, std::move(*run));
+            }
           }));
 }
 
@@ -215,8 +215,11 @@ void WorkspaceViewModel::deleteNote(std::string_view id) {
   const Note* note = findNote(id);
   if (note == nullptr) return;
   confirm(tt("confirmDeleteNote", {{"title", note->title}}), "delete",
-          lifetime_.guard([this, id = note->id](bool confirmed) {
-            if (confirmed && eraseById(data_.notes, id)) notesChanged();
+          lifetime_.guard([this, id = note->id, title = note->title](bool confirmed) {
+            if (!confirmed) return;
+            if (auto run = eraseById(data_.notes, id)) {
+              changeNotes({ChangeKind::deleteNote, title}, std::move(*run));
+            }
           }));
 }
 

@@ -20,10 +20,11 @@
 #include "records/backup_file.hpp"
 #include "records/drafts.hpp"
 #include "workspace/calendar_model.hpp"
-#include "workspace/export_notice.hpp"
+#include "workspace/change_history.hpp"
 #include "workspace/fields.hpp"
 #include "workspace/memo.hpp"
 #include "workspace/note_viewer_mode.hpp"
+#include "workspace/notice.hpp"
 #include "workspace/outside_ports.hpp"
 #include "workspace/overview_stats.hpp"
 #include "workspace/quick_add_field.hpp"
@@ -162,6 +163,16 @@ class WorkspaceViewModel final : private AiReporter {
   void deleteNote(std::string_view id);
   void toggleTaskDone(std::string_view id, bool done);
 
+  // Undo and redo. Every change of the tasks and notes is one step; settings never are. Not
+  // offered while a dialog is open, whose drafts were made from the records as they are.
+  const ChangeLabel* nextUndo() const;
+  const ChangeLabel* nextRedo() const;
+  void undo();
+  void redo();
+  // Replaces every task and note as one change that can be undone (an import, an earlier version
+  // brought back), saved like any change; dialogs, view and settings are left as they are.
+  void replaceWorkspace(WorkspaceData data, ChangeLabel label);
+
   // Quick add: a task from one typed phrase, whose recognised parts the user sees before adding.
   const QuickAddField& quickAdd(QuickAddPlace place) const;
   QuickAddPhrase quickAddPhrase(QuickAddPlace place) const;
@@ -201,13 +212,15 @@ class WorkspaceViewModel final : private AiReporter {
   // The backup file. The import is handed a file the screen holds, by its number there and its
   // size; it refuses a file over the size limit, asks, and only then has the file read.
   void exportPersistedData();
-  // After an export, for a few seconds or until dismissed: the file written and its folder.
-  const std::optional<ExportNotice>& exportNotice() const { return exportNotice_; }
   // Opens the file manager at the exported file; the notice goes once it has opened, and says
   // why when it did not.
   void showExportedFile();
-  void dismissExportNotice();
   void importPersistedData(std::uint64_t file, std::uint64_t size);
+
+  // After an export, a delete or a change of the whole workspace, for a few seconds or until
+  // dismissed.
+  const std::optional<Notice>& notice() const { return notice_; }
+  void dismissNotice();
 
   // The fields changed since the last call.
   FieldSet takeChanges();
@@ -231,6 +244,11 @@ class WorkspaceViewModel final : private AiReporter {
   const Note* findNote(std::string_view id) const;
   void tasksChanged();
   void notesChanged();
+  void changeTasks(ChangeLabel label, ListRun<Task> run);
+  void changeNotes(ChangeLabel label, ListRun<Note> run);
+  void recordChange(Change change);
+  void undoneOrRedone(const std::optional<ChangeLabel>& label);
+  bool dialogOpen() const;
   void saveWorkspace();
   bool saveSettings();
   void reportStoreNotice(const StoreNotice& notice);
@@ -240,7 +258,7 @@ class WorkspaceViewModel final : private AiReporter {
   AiStart aiStart();
   void readImportedFile(FileReading file);
   void refuseLargeImport();
-  void showExportNotice(ExportNotice notice);
+  void showNotice(Notice notice);
   void applyBackup(Result<BackupContent>& reading);
   void installBackup(BackupContent content);
   void showStoredKey();
@@ -293,7 +311,8 @@ class WorkspaceViewModel final : private AiReporter {
   std::optional<std::string> aiOutput_;
   bool aiBusy_ = false;
   bool openPanelWhenIdle_ = false;  // a next step runs; its end opens a collapsed panel
-  std::optional<ExportNotice> exportNotice_;
+  ChangeHistory history_;
+  std::optional<Notice> notice_;
   std::optional<TimerId> noticeTimer_;
 
   FieldSet changes_ = 0;

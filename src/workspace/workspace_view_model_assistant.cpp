@@ -19,9 +19,6 @@
 namespace tessellon {
 namespace {
 
-// Long enough to read a folder's path and reach the button.
-constexpr std::chrono::milliseconds kExportNoticeDuration{8000};
-
 // The causes the catalogue has words for; the system's own text follows them.
 MessageKey exportFailureKey(std::error_code cause) {
   struct Cause {
@@ -149,34 +146,22 @@ void WorkspaceViewModel::exportPersistedData() {
   }
   // The name actually written: a file of the suggested name is never replaced.
   setAiStatus(tt("exportSuccess", {{"file", *written}}));
-  showExportNotice({.file = *written, .folder = ports_.downloads.folder()});
-}
-
-void WorkspaceViewModel::showExportNotice(ExportNotice notice) {
-  assign(exportNotice_, std::optional(std::move(notice)), field::exportNotice);
-  if (noticeTimer_) ports_.scheduler.cancel(*noticeTimer_);
-  noticeTimer_ = ports_.scheduler.startOneShot(kExportNoticeDuration, [this] {
-    noticeTimer_.reset();
-    dismissExportNotice();
-  });
-}
-
-void WorkspaceViewModel::dismissExportNotice() {
-  if (noticeTimer_) ports_.scheduler.cancel(*std::exchange(noticeTimer_, std::nullopt));
-  assign(exportNotice_, std::optional<ExportNotice>(), field::exportNotice);
+  showNotice(ExportNotice{.file = *written, .folder = ports_.downloads.folder()});
 }
 
 void WorkspaceViewModel::showExportedFile() {
-  if (!exportNotice_) return;
-  const ExportNotice asked = *exportNotice_;
+  const auto* exported = notice_ ? std::get_if<ExportNotice>(&*notice_) : nullptr;
+  if (exported == nullptr) return;
+  const ExportNotice asked = *exported;
   ports_.fileManager.showFile(
       asked.folder / asked.file, lifetime_.guard([this, asked](Result<void> shown) {
-        // A later export has its own notice.
-        if (!exportNotice_ || exportNotice_->file != asked.file) return;
-        if (shown) return dismissExportNotice();
+        // A later notice has taken its place.
+        const auto* now = notice_ ? std::get_if<ExportNotice>(&*notice_) : nullptr;
+        if (now == nullptr || now->file != asked.file) return;
+        if (shown) return dismissNotice();
         ExportNotice failed = asked;
         failed.failure = shown.error().message;
-        showExportNotice(std::move(failed));
+        showNotice(std::move(failed));
       }));
 }
 
@@ -224,9 +209,7 @@ void WorkspaceViewModel::applyBackup(Result<BackupContent>& reading) {
 // Everything at once, so no view ever shows a mix of old and new.
 void WorkspaceViewModel::installBackup(BackupContent content) {
   const bool languageChanged = content.settings.language != settings_.language;
-  data_ = std::move(content.data);
-  changed(field::tasks | field::notes);
-  syncNoteViewer();
+  replaceWorkspace(std::move(content.data), {ChangeKind::importBackup});
   content.settings.aiKeys = keysAfterImport(content.settings.aiKeys, settings_.aiKeys);
   settings_ = std::move(content.settings);
   changed(field::language | field::aiProvider | field::assistantCollapsed);
@@ -236,7 +219,6 @@ void WorkspaceViewModel::installBackup(BackupContent content) {
   setSort(SortKey::dueDateAsc);
   if (languageChanged) publishDocument();
   setAiStatus(tt("importSuccess"));
-  saveWorkspace();
   saveSettings();
 }
 

@@ -8,6 +8,7 @@
 #include "records/identifiers.hpp"
 #include "records/iso_date.hpp"
 #include "records/trim.hpp"
+#include "workspace/list_runs.hpp"
 #include "workspace/note_copy_text.hpp"
 #include "workspace/records_by_id.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -156,7 +157,9 @@ Result<void> WorkspaceViewModel::saveTaskDraft() {
   if (editingTaskId_) {
     const std::string instant = isoTimestamp(ports_.clock.nowMs());
     const auto fill = [&](Task& task) { saveDraftInto(task, taskDraft_, instant); };
-    if (changeEachById(data_.tasks, *editingTaskId_, fill)) tasksChanged();
+    if (auto run = changeEachById(data_.tasks, *editingTaskId_, fill)) {
+      changeTasks({ChangeKind::editTask, findTask(*editingTaskId_)->title}, std::move(*run));
+    }
   } else {
     addNewTask(taskDraft_);
   }
@@ -169,8 +172,8 @@ void WorkspaceViewModel::addNewTask(const TaskDraft& draft) {
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   auto task = freshRecord<Task>(ports_, instant);
   saveDraftInto(task, draft, instant);
-  data_.tasks.insert(data_.tasks.begin(), std::move(task));
-  tasksChanged();
+  ChangeLabel label{ChangeKind::addTask, task.title};
+  changeTasks(std::move(label), insertAtHead(data_.tasks, std::move(task)));
 }
 
 Result<void> WorkspaceViewModel::saveNoteDraft() {
@@ -179,12 +182,14 @@ Result<void> WorkspaceViewModel::saveNoteDraft() {
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
   if (editingNoteId_) {
     const auto apply = [&](Note& note) { saveDraftInto(note, noteDraft_, instant); };
-    if (changeEachById(data_.notes, *editingNoteId_, apply)) notesChanged();
+    if (auto run = changeEachById(data_.notes, *editingNoteId_, apply)) {
+      changeNotes({ChangeKind::editNote, findNote(*editingNoteId_)->title}, std::move(*run));
+    }
   } else {
     auto note = freshRecord<Note>(ports_, instant);
     saveDraftInto(note, noteDraft_, instant);
-    data_.notes.insert(data_.notes.begin(), std::move(note));
-    notesChanged();
+    ChangeLabel label{ChangeKind::addNote, note.title};
+    changeNotes(std::move(label), insertAtHead(data_.notes, std::move(note)));
   }
   setNoteModalOpen(false);
   return {};
@@ -201,9 +206,9 @@ Result<void> WorkspaceViewModel::saveNoteViewerDraft() {
   }
   if (trimText(noteViewerDraft_.title).empty()) return refuseInput("requiredNoteTitle");
   const std::string instant = isoTimestamp(ports_.clock.nowMs());
-  changeEachById(data_.notes, *viewingNoteId_,
-                 [&](Note& note) { saveDraftInto(note, noteViewerDraft_, instant); });
-  notesChanged();
+  auto run = changeEachById(data_.notes, *viewingNoteId_,
+                            [&](Note& note) { saveDraftInto(note, noteViewerDraft_, instant); });
+  changeNotes({ChangeKind::editNote, findNote(*viewingNoteId_)->title}, std::move(*run));
   assign(noteViewerMode_, NoteViewerMode::read, field::noteViewerMode);
   syncNoteViewer();
   showFeedback("noteSaved");

@@ -5,7 +5,7 @@ import path from "node:path";
 import { populatedWorkspace } from "./layout_fixture.mjs";
 import { makeTempDir, openWorkspace } from "./support.mjs";
 
-const kNotice = '[data-region="export-notice"]';
+const kNotice = '[data-region="notice"]';
 
 function overlaps(a, b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -75,8 +75,8 @@ test("an export names its file and folder at the foot of the window, clear of th
   const sent = page.waitForRequest((request) => request.url().includes("/message") && request.postData().includes("showExportedFile"));
   await page.getByRole("button", { name: "Show in Folder" }).click();
   assert.deepEqual((await sent).postDataJSON(), { type: "command", name: "showExportedFile", args: {} });
-  await page.locator(".export-notice-failure").waitFor();
-  const failure = page.locator(".export-notice-failure");
+  await page.locator(".notice-failure").waitFor();
+  const failure = page.locator(".notice-failure");
   assert.equal(await failure.textContent(), "No file manager opened; the file is in the folder above.");
   assert.ok((await failure.getAttribute("title")).length > 0, "the system's reason as its tooltip");
   assert.deepEqual(pageErrors, []);

@@ -137,7 +137,13 @@ TEST_F(RegionReadsTest, EveryChangeOfARegionsMarkupComesWithAFieldItReads) {
       {"setAssistantCollapsed", {{"collapsed", false}}},
       {"exportPersistedData", Json::object()},
       {"toggleLanguage", Json::object()},
-      {"dismissExportNotice", Json::object()},
+      {"dismissNotice", Json::object()},
+      {"undo", Json::object()},
+      {"redo", Json::object()},
+      {"openTaskModal", {{"id", "t1"}}},
+      {"undo", Json::object()},
+      {"closeTaskEditor", Json::object()},
+      {"undo", Json::object()},
   };
   for (const auto& [name, args] : steps) {
     const auto before = drawAll();

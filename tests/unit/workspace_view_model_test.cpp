@@ -601,12 +601,12 @@ TEST_F(WorkspaceViewModelTest, AnExportNoticeNamesTheFileAndFolderAndOpensTheFil
   const ExportNotice exported{.file = "tallyforge-backup-2025-12-13.json",
                               .folder = "/home/user/Downloads"};
   vm().exportPersistedData();
-  EXPECT_TRUE(vm().exportNotice() == exported);
+  EXPECT_TRUE(vm().notice() == Notice(exported));
   EXPECT_EQ(vm().aiStatus(), "已导出：tallyforge-backup-2025-12-13.json");
   scheduler_.advance(7999ms);
-  EXPECT_TRUE(vm().exportNotice());
+  EXPECT_TRUE(vm().notice());
   scheduler_.advance(1ms);
-  EXPECT_FALSE(vm().exportNotice());
+  EXPECT_FALSE(vm().notice());
 
   // Once the file manager opened at the file, the notice goes.
   vm().exportPersistedData();
@@ -614,26 +614,26 @@ TEST_F(WorkspaceViewModelTest, AnExportNoticeNamesTheFileAndFolderAndOpensTheFil
   ASSERT_EQ(fileManager_.requests.size(), 1u);
   EXPECT_EQ(fileManager_.requests.front().first.string(),
             "/home/user/Downloads/tallyforge-backup-2025-12-13.json");
-  EXPECT_TRUE(vm().exportNotice());
+  EXPECT_TRUE(vm().notice());
   fileManager_.answer({});
-  EXPECT_FALSE(vm().exportNotice());
+  EXPECT_FALSE(vm().notice());
 
   // When it did not, the notice says why, for another eight seconds.
   vm().exportPersistedData();
   scheduler_.advance(5000ms);
   vm().showExportedFile();
   fileManager_.answer(Error{ErrorOrigin::file, "no application opens folders"});
-  EXPECT_EQ(vm().exportNotice()->failure, "no application opens folders");
+  EXPECT_EQ(std::get<ExportNotice>(*vm().notice()).failure, "no application opens folders");
   scheduler_.advance(7999ms);
-  EXPECT_TRUE(vm().exportNotice());
-  vm().dismissExportNotice();
-  EXPECT_FALSE(vm().exportNotice());
+  EXPECT_TRUE(vm().notice());
+  vm().dismissNotice();
+  EXPECT_FALSE(vm().notice());
   EXPECT_EQ(scheduler_.activeTimers(), 1u) << "only the date timer";
 
   // A failed export shows none; an answer after the view-model went away is dropped.
   downloads_.failing = true;
   vm().exportPersistedData();
-  EXPECT_FALSE(vm().exportNotice());
+  EXPECT_FALSE(vm().notice());
   downloads_.failing = false;
   vm().exportPersistedData();
   vm().showExportedFile();
@@ -863,6 +863,153 @@ TEST_F(WorkspaceViewModelTest, AFailedWriteKeepsTheChangeAndSaysSo) {
   store_.failWrites = false;
   vm().toggleTaskDone("t1", true);
   EXPECT_EQ(stored().tasks.front().title, "kept");
+}
+
+// ---- Undo and redo ----
+
+std::string nextUndoText(const WorkspaceViewModel& vm) {
+  return vm.nextUndo() ? describeChange("en", *vm.nextUndo()) : "-";
+}
+
+std::string nextRedoText(const WorkspaceViewModel& vm) {
+  return vm.nextRedo() ? describeChange("en", *vm.nextRedo()) : "-";
+}
+
+TEST_F(WorkspaceViewModelTest, EveryChangeOfTasksAndNotesIsUndoneAndRedoneAndSaved) {
+  open(kSample);
+  EXPECT_EQ(nextUndoText(vm()), "-");
+  clock_.advance(60'000);
+  vm().openTaskModal();
+  vm().setTaskDraft(draftTitled("Buy milk"));
+  ASSERT_TRUE(vm().saveTaskDraft());
+  EXPECT_EQ(nextUndoText(vm()), "add 'Buy milk'");
+  vm().toggleTaskDone("t1", true);
+  EXPECT_EQ(nextUndoText(vm()), "complete 'Write report'");
+  vm().toggleTaskDone("t2", false);
+  EXPECT_EQ(nextUndoText(vm()), "reopen 'Pay rent'");
+  vm().openTaskModal("t3");
+  vm().setTaskDraft(draftTitled("Call mum"));
+  ASSERT_TRUE(vm().saveTaskDraft());
+  EXPECT_EQ(nextUndoText(vm()), "edit 'Call mum'");
+  vm().openNoteModal();
+  vm().setNoteDraft({"Plan", "", ""});
+  ASSERT_TRUE(vm().saveNoteDraft());
+  EXPECT_EQ(nextUndoText(vm()), "add 'Plan'");
+  vm().openNoteViewer("n2", NoteViewerMode::edit);
+  vm().setNoteViewerDraft({"Idea 2", "", ""});
+  ASSERT_TRUE(vm().saveNoteViewerDraft());
+  vm().closeNoteViewer();
+  EXPECT_EQ(nextUndoText(vm()), "edit 'Idea 2'");
+  vm().deleteNote("n1");
+  ScriptedUiEffects::answer(effects_.confirms, true);
+  EXPECT_EQ(nextUndoText(vm()), "delete 'Sync'");
+  const WorkspaceData changed = vm().data();
+
+  for (int step = 0; step < 7; ++step) vm().undo();
+  EXPECT_EQ(vm().data(), kSample) << "ids, order and every timestamp as they were";
+  EXPECT_EQ(stored(), kSample);
+  EXPECT_EQ(nextUndoText(vm()), "-");
+  EXPECT_EQ(nextRedoText(vm()), "add 'Buy milk'");
+  EXPECT_NE(vm().takeChanges() & (field::tasks | field::notes | field::history), 0u);
+
+  for (int step = 0; step < 7; ++step) vm().redo();
+  EXPECT_EQ(vm().data(), changed);
+  EXPECT_EQ(stored(), changed);
+  EXPECT_EQ(nextRedoText(vm()), "-");
+}
+
+TEST_F(WorkspaceViewModelTest, SettingsRefusalsAndAnswersNoAreNoChange) {
+  open(kSample);
+  vm().toggleLanguage();
+  vm().setCurrentProvider("deepseek");
+  vm().setApiKeyInput("sk-new");
+  vm().saveCurrentApiKey();
+  vm().setAssistantCollapsed(true);
+  vm().setView(ViewId::notes);
+  vm().setFilters({.taskTag = "work"});
+  vm().deleteTask("t1");
+  ScriptedUiEffects::answer(effects_.confirms, false);
+  vm().toggleTaskDone("missing", true);
+  vm().openTaskModal();
+  vm().setTaskDraft(draftTitled("  "));
+  EXPECT_FALSE(vm().saveTaskDraft());
+  vm().setTaskModalOpen(false);
+  EXPECT_EQ(vm().nextUndo(), nullptr);
+
+  // Undoing an import gives back the tasks and notes; the settings it brought stay, keys too.
+  const std::string backup =
+      R"({"tasks":[{"id":"x","title":"Imported"}],"settings":{"language":"zh","aiProvider":"openai"}})";
+  vm().importPersistedData(1, backup.size());
+  ScriptedUiEffects::answer(effects_.confirms, true);
+  std::exchange(effects_.fileReads, {}).front().answer(backup);
+  settle();
+  ASSERT_EQ(vm().rawTasks().size(), 1u);
+  EXPECT_EQ(nextUndoText(vm()), "import a backup");
+  vm().undo();
+  EXPECT_EQ(vm().data(), kSample);
+  EXPECT_EQ(stored(), kSample);
+  EXPECT_EQ(vm().language(), "zh");
+  EXPECT_EQ(vm().aiProvider(), "openai");
+  EXPECT_EQ(credentials_.secrets["deepseek"], "sk-new");
+  EXPECT_EQ(nextRedoText(vm()), "import a backup");
+}
+
+// An open dialog's draft was made from the records as they are: while one is open nothing is
+// undone, and the buttons say so.
+TEST_F(WorkspaceViewModelTest, UndoWaitsUntilNoDialogIsOpen) {
+  open(kSample);
+  vm().toggleTaskDone("t3", true);
+  vm().undo();
+  vm().toggleTaskDone("t1", true);
+  const std::vector<std::function<void(bool)>> dialogs = {
+      [&](bool open) { open ? vm().openTaskModal("t1") : vm().setTaskModalOpen(false); },
+      [&](bool open) { open ? vm().openNoteModal("n1") : vm().setNoteModalOpen(false); },
+      [&](bool open) { open ? vm().openNoteViewer("n1") : vm().closeNoteViewer(); },
+      [&](bool open) { vm().setFilterModalOpen(open); },
+  };
+  for (const auto& dialog : dialogs) {
+    dialog(true);
+    EXPECT_EQ(vm().nextUndo(), nullptr);
+    vm().undo();
+    vm().redo();
+    EXPECT_EQ(vm().rawTasks()[0].status, "Done");
+    dialog(false);
+    EXPECT_EQ(nextUndoText(vm()), "complete 'Write report'");
+  }
+}
+
+TEST_F(WorkspaceViewModelTest, ADeleteOrImportLeavesANoticeWhoseUndoBringsItBack) {
+  open(kSample);
+  vm().deleteTask("t2");
+  ScriptedUiEffects::answer(effects_.confirms, true);
+  ASSERT_TRUE(vm().notice());
+  const auto* deleted = std::get_if<ChangeNotice>(&*vm().notice());
+  ASSERT_NE(deleted, nullptr);
+  EXPECT_EQ(changeNoticeText("en", deleted->change), "Task deleted: Pay rent");
+  scheduler_.advance(7999ms);
+  EXPECT_TRUE(vm().notice());
+  vm().undo();
+  EXPECT_FALSE(vm().notice()) << "its change is undone";
+  EXPECT_EQ(vm().data(), kSample);
+  EXPECT_EQ(scheduler_.activeTimers(), 1u) << "only the date timer";
+
+  // It goes by itself after eight seconds, and at once when a later change would be undone first.
+  vm().redo();
+  vm().deleteNote("n1");
+  ScriptedUiEffects::answer(effects_.confirms, true);
+  scheduler_.advance(8000ms);
+  EXPECT_FALSE(vm().notice());
+  vm().deleteNote("n2");
+  ScriptedUiEffects::answer(effects_.confirms, true);
+  EXPECT_TRUE(vm().notice());
+  vm().toggleTaskDone("t1", true);
+  EXPECT_FALSE(vm().notice());
+
+  // Adding and editing show their outcome in place: no notice, and an export's stays.
+  vm().exportPersistedData();
+  vm().toggleTaskDone("t1", false);
+  ASSERT_TRUE(vm().notice());
+  EXPECT_TRUE(std::holds_alternative<ExportNotice>(*vm().notice()));
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <variant>
+
+#include "workspace/change_label.hpp"
+#include "workspace/export_notice.hpp"
+
+namespace tessellon {
+
+// The short notice after a change the user may want back, with its Undo.
+struct ChangeNotice {
+  ChangeLabel change;
+
+  bool operator==(const ChangeNotice&) const = default;
+};
+
+// What the notice at the foot of the window says: one at a time, the latest.
+using Notice = std::variant<ExportNotice, ChangeNotice>;
+
+}  // namespace tessellon

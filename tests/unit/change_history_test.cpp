@@ -1,0 +1,182 @@
+#include "workspace/change_history.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "support/record_printers.hpp"
+
+namespace tessellon {
+namespace {
+
+// "+a" add task a at the head, "~a" retitle task a, "!a" tick it, "-a" delete it, "n" add a note,
+// "import" replace everything, "<" undo, ">" redo.
+void apply(ChangeHistory& history, WorkspaceData& data, const std::string& step) {
+  const std::string id = step.substr(1);
+  if (step == "<") {
+    history.undo(data);
+  } else if (step == ">") {
+    history.redo(data);
+  } else if (step == "import") {
+    history.record({.label = {ChangeKind::importBackup},
+                    .tasks = replaceAll(data.tasks, {Task{.id = "i", .title = "i"}}),
+                    .notes = replaceAll(data.notes, {})});
+  } else if (step[0] == '+') {
+    history.record({.label = {ChangeKind::addTask, id},
+                    .tasks = insertAtHead(data.tasks, Task{.id = id, .title = id})});
+  } else if (step[0] == 'n') {
+    history.record({.label = {ChangeKind::addNote, id},
+                    .notes = insertAtHead(data.notes, Note{.id = id, .title = id})});
+  } else if (step[0] == '~') {
+    auto run = changeEachById(data.tasks, id, [](Task& task) { task.title += "'"; });
+    history.record({.label = {ChangeKind::editTask, id}, .tasks = std::move(*run)});
+  } else if (step[0] == '!') {
+    auto run = changeEachById(data.tasks, id, [](Task& task) { task.status = "Done"; });
+    history.record({.label = {ChangeKind::completeTask, id}, .tasks = std::move(*run)});
+  } else if (step[0] == '-') {
+    history.record({.label = {ChangeKind::deleteTask, id}, .tasks = std::move(*eraseById(data.tasks, id))});
+  }
+}
+
+// The titles, a done task marked with a star, tasks then notes after a bar.
+std::string shown(const WorkspaceData& data) {
+  std::ostringstream out;
+  for (const Task& task : data.tasks) out << task.title << (task.status == "Done" ? "*" : "") << ' ';
+  out << '|';
+  for (const Note& note : data.notes) out << ' ' << note.title;
+  return out.str();
+}
+
+std::string labelOf(const ChangeLabel* label) {
+  return label ? describeChange("en", *label) : "-";
+}
+
+TEST(ChangeHistoryTest, SequencesOfChangesUndoAndRedo) {
+  struct Case {
+    std::vector<std::string> steps;
+    std::string workspace;
+    std::string nextUndo;
+    std::string nextRedo;
+  };
+  // The workspace starts with tasks a and b and note m.
+  const Case cases[] = {
+      {{}, "a b | m", "-", "-"},
+      {{"<", ">"}, "a b | m", "-", "-"},
+      {{"+c"}, "c a b | m", "add 'c'", "-"},
+      {{"+c", "<"}, "a b | m", "-", "add 'c'"},
+      {{"+c", "<", ">"}, "c a b | m", "add 'c'", "-"},
+      {{"~b", "!a"}, "a* b' | m", "complete 'a'", "-"},
+      {{"~b", "!a", "<"}, "a b' | m", "edit 'b'", "complete 'a'"},
+      {{"~b", "!a", "<", "<"}, "a b | m", "-", "edit 'b'"},
+      {{"~b", "!a", "<", "<", ">", ">"}, "a* b' | m", "complete 'a'", "-"},
+      {{"-a", "-b"}, "| m", "delete 'b'", "-"},
+      {{"-a", "-b", "<", "<"}, "a b | m", "-", "delete 'a'"},
+      {{"-b", "+c", "<", "<"}, "a b | m", "-", "delete 'b'"},
+      {{"nq", "+c", "<"}, "a b | q m", "add 'q'", "add 'c'"},
+      // A new change forgets what could be redone.
+      {{"+c", "<", "+d"}, "d a b | m", "add 'd'", "-"},
+      {{"+c", "<", "+d", ">"}, "d a b | m", "add 'd'", "-"},
+      // An import is one change, both lists at once.
+      {{"+c", "import"}, "i |", "import a backup", "-"},
+      {{"+c", "import", "<"}, "c a b | m", "add 'c'", "import a backup"},
+      {{"+c", "import", "<", "<", ">", ">"}, "i |", "import a backup", "-"},
+  };
+  for (const Case& test : cases) {
+    ChangeHistory history;
+    WorkspaceData data{.tasks = {{.id = "a", .title = "a"}, {.id = "b", .title = "b"}},
+                       .notes = {{.id = "m", .title = "m"}}};
+    std::string trace;
+    for (const std::string& step : test.steps) {
+      apply(history, data, step);
+      trace += step + ' ';
+    }
+    EXPECT_EQ(shown(data), test.workspace) << trace;
+    EXPECT_EQ(labelOf(history.nextUndo()), test.nextUndo) << trace;
+    EXPECT_EQ(labelOf(history.nextRedo()), test.nextRedo) << trace;
+  }
+}
+
+TEST(ChangeHistoryTest, KeepsTheLatestChangesUpToItsLimit) {
+  ChangeHistory history(3);
+  WorkspaceData data;
+  for (const char* id : {"a", "b", "c", "d", "e"}) apply(history, data, std::string("+") + id);
+  for (int undo = 0; undo < 5; ++undo) history.undo(data);
+  EXPECT_EQ(shown(data), "b a |");
+  EXPECT_EQ(labelOf(history.nextRedo()), "add 'c'");
+
+  // At least a hundred by default.
+  ChangeHistory standard;
+  data = {};
+  for (int index = 0; index < 101; ++index) apply(standard, data, "+" + std::to_string(index));
+  for (int undo = 0; undo < 101; ++undo) standard.undo(data);
+  EXPECT_EQ(shown(data), "0 |");
+}
+
+// Records sharing ids, changes anywhere in the list: every undo gives back exactly the workspace
+// as it was before the change, every redo exactly the one after, field by field.
+TEST(ChangeHistoryTest, UndoAndRedoRestoreEveryRecordExactly) {
+  std::mt19937 random(7);
+  const auto pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  for (int round = 0; round < 20; ++round) {
+    ChangeHistory history;
+    WorkspaceData data;
+    for (int index = 0; index < 12; ++index) {
+      data.tasks.push_back({.id = "t" + std::to_string(index % 7),
+                            .title = "task " + std::to_string(index),
+                            .createdAt = "2025-01-0" + std::to_string(1 + index % 9)});
+    }
+    std::vector<WorkspaceData> states{data};
+    for (int change = 0; change < 30; ++change) {
+      const std::string id = "t" + std::to_string(pick(9));
+      Change made{.label = {ChangeKind::editTask, id}};
+      switch (pick(4)) {
+        case 0:
+          made.tasks = insertAtHead(data.tasks, Task{.id = id, .updatedAt = std::to_string(change)});
+          break;
+        case 1:
+          if (auto run = eraseById(data.tasks, id)) made.tasks = std::move(*run);
+          break;
+        case 2:
+          if (auto run = changeEachById(data.tasks, id, [&](Task& task) {
+                task.updatedAt = std::to_string(change);
+              })) {
+            made.tasks = std::move(*run);
+          }
+          break;
+        default:
+          made.notes = insertAtHead(data.notes, Note{.id = id});
+      }
+      history.record(std::move(made));
+      states.push_back(data);
+    }
+    for (std::size_t back = states.size() - 1; back > 0; --back) {
+      ASSERT_TRUE(history.undo(data));
+      ASSERT_EQ(data, states[back - 1]) << "round " << round << ", undo to " << back - 1;
+    }
+    EXPECT_FALSE(history.undo(data));
+    for (std::size_t forward = 1; forward < states.size(); ++forward) {
+      ASSERT_TRUE(history.redo(data));
+      ASSERT_EQ(data, states[forward]) << "round " << round << ", redo to " << forward;
+    }
+  }
+}
+
+// Should the workspace have changed behind its back, nothing is swapped into the wrong place.
+TEST(ChangeHistoryTest, AWorkspaceThatNoLongerFitsIsLeftAloneAndTheHistoryForgotten) {
+  ChangeHistory history;
+  WorkspaceData data{.tasks = {{.id = "a"}, {.id = "b"}}};
+  history.record({.label = {ChangeKind::deleteTask, "b"}, .tasks = *eraseById(data.tasks, "b")});
+  history.record({.label = {ChangeKind::addNote, "n"}, .notes = insertAtHead(data.notes, Note{.id = "n"})});
+  data.notes.clear();
+  const WorkspaceData before = data;
+  EXPECT_FALSE(history.undo(data));
+  EXPECT_EQ(data, before);
+  EXPECT_EQ(history.nextUndo(), nullptr);
+  EXPECT_EQ(history.nextRedo(), nullptr);
+}
+
+}  // namespace
+}  // namespace tessellon
