@@ -18,4 +18,10 @@ struct ChangeNotice {
 // What the notice at the foot of the window says: one at a time, the latest.
 using Notice = std::variant<ExportNotice, ChangeNotice>;
 
+// The notice shown, when it is one of this kind.
+template <typename Kind>
+const Kind* shownNotice(const std::optional<Notice>& notice) {
+  return notice ? std::get_if<Kind>(&*notice) : nullptr;
+}
+
 }  // namespace tessellon

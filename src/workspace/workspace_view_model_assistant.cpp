@@ -150,13 +150,13 @@ void WorkspaceViewModel::exportPersistedData() {
 }
 
 void WorkspaceViewModel::showExportedFile() {
-  const auto* exported = notice_ ? std::get_if<ExportNotice>(&*notice_) : nullptr;
+  const auto* exported = shownNotice<ExportNotice>(notice_);
   if (exported == nullptr) return;
   const ExportNotice asked = *exported;
   ports_.fileManager.showFile(
       asked.folder / asked.file, lifetime_.guard([this, asked](Result<void> shown) {
         // A later notice has taken its place.
-        const auto* now = notice_ ? std::get_if<ExportNotice>(&*notice_) : nullptr;
+        const auto* now = shownNotice<ExportNotice>(notice_);
         if (now == nullptr || now->file != asked.file) return;
         if (shown) return dismissNotice();
         ExportNotice failed = asked;

@@ -36,7 +36,7 @@ void WorkspaceViewModel::replaceWorkspace(WorkspaceData data, ChangeLabel label)
 void WorkspaceViewModel::recordChange(Change change) {
   if (changeNoticeText(settings_.language, change.label)) {
     showNotice(ChangeNotice{change.label});
-  } else if (notice_ && std::holds_alternative<ChangeNotice>(*notice_)) {
+  } else if (shownNotice<ChangeNotice>(notice_)) {
     dismissNotice();
   }
   history_.record(std::move(change));
@@ -66,7 +66,7 @@ void WorkspaceViewModel::redo() {
 // Either list may have changed; the records are back as they were and are saved as any change.
 void WorkspaceViewModel::undoneOrRedone(const std::optional<ChangeLabel>& label) {
   changed(field::history);
-  if (notice_ && std::holds_alternative<ChangeNotice>(*notice_)) dismissNotice();
+  if (shownNotice<ChangeNotice>(notice_)) dismissNotice();
   if (!label) return;
   changed(field::tasks | field::notes);
   syncNoteViewer();

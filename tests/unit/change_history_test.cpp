@@ -13,30 +13,38 @@ namespace {
 // "+a" add task a at the head, "~a" retitle task a, "!a" tick it, "-a" delete it, "n" add a note,
 // "import" replace everything, "<" undo, ">" redo.
 void apply(ChangeHistory& history, WorkspaceData& data, const std::string& step) {
-  const std::string id = step.substr(1);
   if (step == "<") {
     history.undo(data);
-  } else if (step == ">") {
-    history.redo(data);
-  } else if (step == "import") {
-    history.record({.label = {ChangeKind::importBackup},
-                    .tasks = replaceAll(data.tasks, {Task{.id = "i", .title = "i"}}),
-                    .notes = replaceAll(data.notes, {})});
-  } else if (step[0] == '+') {
-    history.record({.label = {ChangeKind::addTask, id},
-                    .tasks = insertAtHead(data.tasks, Task{.id = id, .title = id})});
-  } else if (step[0] == 'n') {
-    history.record({.label = {ChangeKind::addNote, id},
-                    .notes = insertAtHead(data.notes, Note{.id = id, .title = id})});
-  } else if (step[0] == '~') {
-    auto run = changeEachById(data.tasks, id, [](Task& task) { task.title += "'"; });
-    history.record({.label = {ChangeKind::editTask, id}, .tasks = std::move(*run)});
-  } else if (step[0] == '!') {
-    auto run = changeEachById(data.tasks, id, [](Task& task) { task.status = "Done"; });
-    history.record({.label = {ChangeKind::completeTask, id}, .tasks = std::move(*run)});
-  } else if (step[0] == '-') {
-    history.record({.label = {ChangeKind::deleteTask, id}, .tasks = std::move(*eraseById(data.tasks, id))});
+    return;
   }
+  if (step == ">") {
+    history.redo(data);
+    return;
+  }
+  Change change;
+  change.label.title = step.substr(1);
+  const std::string& id = change.label.title;
+  if (step == "import") {
+    change.label = {ChangeKind::importBackup};
+    change.tasks = replaceAll(data.tasks, {Task{.id = "i", .title = "i"}});
+    change.notes = replaceAll(data.notes, {});
+  } else if (step[0] == '+') {
+    change.label.kind = ChangeKind::addTask;
+    change.tasks = insertAtHead(data.tasks, Task{.id = id, .title = id});
+  } else if (step[0] == 'n') {
+    change.label.kind = ChangeKind::addNote;
+    change.notes = insertAtHead(data.notes, Note{.id = id, .title = id});
+  } else if (step[0] == '~') {
+    change.label.kind = ChangeKind::editTask;
+    change.tasks = *changeEachById(data.tasks, id, [](Task& task) { task.title += "'"; });
+  } else if (step[0] == '!') {
+    change.label.kind = ChangeKind::completeTask;
+    change.tasks = *changeEachById(data.tasks, id, [](Task& task) { task.status = "Done"; });
+  } else if (step[0] == '-') {
+    change.label.kind = ChangeKind::deleteTask;
+    change.tasks = *eraseById(data.tasks, id);
+  }
+  history.record(std::move(change));
 }
 
 // The titles, a done task marked with a star, tasks then notes after a bar.
@@ -108,7 +116,10 @@ TEST(ChangeHistoryTest, KeepsTheLatestChangesUpToItsLimit) {
   // At least a hundred by default.
   ChangeHistory standard;
   data = {};
-  for (int index = 0; index < 101; ++index) apply(standard, data, "+" + std::to_string(index));
+  for (int index = 0; index < 101; ++index) {
+    std::string add = "+";
+    apply(standard, data, add.append(std::to_string(index)));
+  }
   for (int undo = 0; undo < 101; ++undo) standard.undo(data);
   EXPECT_EQ(shown(data), "0 |");
 }
@@ -168,8 +179,8 @@ TEST(ChangeHistoryTest, UndoAndRedoRestoreEveryRecordExactly) {
 TEST(ChangeHistoryTest, AWorkspaceThatNoLongerFitsIsLeftAloneAndTheHistoryForgotten) {
   ChangeHistory history;
   WorkspaceData data{.tasks = {{.id = "a"}, {.id = "b"}}};
-  history.record({.label = {ChangeKind::deleteTask, "b"}, .tasks = *eraseById(data.tasks, "b")});
-  history.record({.label = {ChangeKind::addNote, "n"}, .notes = insertAtHead(data.notes, Note{.id = "n"})});
+  apply(history, data, "-b");
+  apply(history, data, "nn");
   data.notes.clear();
   const WorkspaceData before = data;
   EXPECT_FALSE(history.undo(data));

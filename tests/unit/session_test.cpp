@@ -375,7 +375,8 @@ TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) 
   sent_.clear();
   command("toggleTaskDone", {{"id", "task_1"}, {"value", "on"}, {"checked", true}});
   // The counts change, and the two rows with that id are drawn again in place, each by its key.
-  EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"sidebar"}));
+  // Undo names the tick now, and the import's notice goes: its Undo would undo the tick.
+  EXPECT_EQ(patchedRegions(), (std::vector<std::string>{"topbar", "sidebar", "notice"}));
   ASSERT_EQ(sent_.size(), 1u);
   ASSERT_EQ(sent_[0]["rows"].size(), 1u);
   const Json& rows = sent_[0]["rows"][0];

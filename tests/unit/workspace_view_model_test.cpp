@@ -272,7 +272,7 @@ TEST_F(WorkspaceViewModelTest, TogglingDoneSetsOrReopensAndAlwaysStamps) {
     vm().toggleTaskDone("t", c.done);
     EXPECT_EQ(stored().tasks[0].status, c.after) << c.before << " " << c.done;
     EXPECT_EQ(stored().tasks[0].updatedAt, kNoonText);
-    EXPECT_EQ(vm().takeChanges(), field::tasks);
+    EXPECT_EQ(vm().takeChanges(), field::tasks | field::history);
   }
   vm().toggleTaskDone("missing", true);
   EXPECT_EQ(vm().takeChanges(), 0u);
@@ -877,6 +877,7 @@ std::string nextRedoText(const WorkspaceViewModel& vm) {
 
 TEST_F(WorkspaceViewModelTest, EveryChangeOfTasksAndNotesIsUndoneAndRedoneAndSaved) {
   open(kSample);
+  const WorkspaceData loaded = vm().data();
   EXPECT_EQ(nextUndoText(vm()), "-");
   clock_.advance(60'000);
   vm().openTaskModal();
@@ -906,8 +907,8 @@ TEST_F(WorkspaceViewModelTest, EveryChangeOfTasksAndNotesIsUndoneAndRedoneAndSav
   const WorkspaceData changed = vm().data();
 
   for (int step = 0; step < 7; ++step) vm().undo();
-  EXPECT_EQ(vm().data(), kSample) << "ids, order and every timestamp as they were";
-  EXPECT_EQ(stored(), kSample);
+  EXPECT_EQ(vm().data(), loaded) << "ids, order and every timestamp as they were";
+  EXPECT_EQ(stored(), loaded);
   EXPECT_EQ(nextUndoText(vm()), "-");
   EXPECT_EQ(nextRedoText(vm()), "add 'Buy milk'");
   EXPECT_NE(vm().takeChanges() & (field::tasks | field::notes | field::history), 0u);
@@ -920,6 +921,7 @@ TEST_F(WorkspaceViewModelTest, EveryChangeOfTasksAndNotesIsUndoneAndRedoneAndSav
 
 TEST_F(WorkspaceViewModelTest, SettingsRefusalsAndAnswersNoAreNoChange) {
   open(kSample);
+  const WorkspaceData loaded = vm().data();
   vm().toggleLanguage();
   vm().setCurrentProvider("deepseek");
   vm().setApiKeyInput("sk-new");
@@ -946,8 +948,8 @@ TEST_F(WorkspaceViewModelTest, SettingsRefusalsAndAnswersNoAreNoChange) {
   ASSERT_EQ(vm().rawTasks().size(), 1u);
   EXPECT_EQ(nextUndoText(vm()), "import a backup");
   vm().undo();
-  EXPECT_EQ(vm().data(), kSample);
-  EXPECT_EQ(stored(), kSample);
+  EXPECT_EQ(vm().data(), loaded);
+  EXPECT_EQ(stored(), loaded);
   EXPECT_EQ(vm().language(), "zh");
   EXPECT_EQ(vm().aiProvider(), "openai");
   EXPECT_EQ(credentials_.secrets["deepseek"], "sk-new");
@@ -980,6 +982,7 @@ TEST_F(WorkspaceViewModelTest, UndoWaitsUntilNoDialogIsOpen) {
 
 TEST_F(WorkspaceViewModelTest, ADeleteOrImportLeavesANoticeWhoseUndoBringsItBack) {
   open(kSample);
+  const WorkspaceData loaded = vm().data();
   vm().deleteTask("t2");
   ScriptedUiEffects::answer(effects_.confirms, true);
   ASSERT_TRUE(vm().notice());
@@ -990,7 +993,7 @@ TEST_F(WorkspaceViewModelTest, ADeleteOrImportLeavesANoticeWhoseUndoBringsItBack
   EXPECT_TRUE(vm().notice());
   vm().undo();
   EXPECT_FALSE(vm().notice()) << "its change is undone";
-  EXPECT_EQ(vm().data(), kSample);
+  EXPECT_EQ(vm().data(), loaded);
   EXPECT_EQ(scheduler_.activeTimers(), 1u) << "only the date timer";
 
   // It goes by itself after eight seconds, and at once when a later change would be undone first.
