@@ -5,8 +5,8 @@ namespace tessellon {
 namespace {
 
 // Its tooltip names the change it would undo or redo.
-Html historyButton(const WorkspaceViewModel& vm, std::string_view command, MessageKey text,
-                   MessageKey named, MessageKey nothing, const ChangeLabel* next) {
+Html historyButton(const WorkspaceViewModel& vm, std::string_view command, std::string_view keys,
+                   MessageKey text, MessageKey named, MessageKey nothing, const ChangeLabel* next) {
   const std::string tooltip =
       next ? vm.tt(named, {{"change", describeChange(vm.language(), *next)}}) : vm.tt(nothing);
   Html html;
@@ -15,6 +15,7 @@ Html historyButton(const WorkspaceViewModel& vm, std::string_view command, Messa
                 {"class", "btn btn-soft"},
                 {"title", tooltip},
                 {"data-on-click", command},
+                {"data-shortcut", keys},
                 Attr::boolean("disabled", next == nullptr)},
                vm.tt(text));
   return html;
@@ -31,8 +32,10 @@ Html renderTopBar(const ViewContext& context) {
       .element("p", {}, vm.tt("appSubtitle"))
       .close("div")
       .open("div", {{"class", "topbar-actions"}})
-      .append(historyButton(vm, "undo", "undo", "undoNamed", "nothingToUndo", vm.nextUndo()))
-      .append(historyButton(vm, "redo", "redo", "redoNamed", "nothingToRedo", vm.nextRedo()))
+      .append(historyButton(vm, "undo", "Ctrl+Z", "undo", "undoNamed", "nothingToUndo",
+                            vm.nextUndo()))
+      .append(historyButton(vm, "redo", "Ctrl+Shift+Z Ctrl+Y", "redo", "redoNamed",
+                            "nothingToRedo", vm.nextRedo()))
       .element("button",
                {{"type", "button"},
                 {"class", "btn btn-soft"},

@@ -106,7 +106,7 @@ test("a deleted task comes back from the notice's Undo in both languages, and st
   assert.deepEqual(pageErrors, []);
 });
 
-test("an import is undone from the top bar: the workspace comes back as it was", async (t) => {
+test("an import is undone by Ctrl+Z and redone by Ctrl+Y and Ctrl+Shift+Z; in a text field Ctrl+Z is the field's", async (t) => {
   const { page, pageErrors } = await openWorkspace(t, { workspace: kWorkspace });
   answerDialogs(page);
   const before = await taskTitles(page);
@@ -114,7 +114,23 @@ test("an import is undone from the top bar: the workspace comes back as it was",
   await page.locator(kNotice).getByText("Backup imported").waitFor();
   assert.deepEqual(await taskTitles(page), ["Imported"]);
 
-  await page.click('.topbar [data-on-click="undo"]');
+  // Typing in a field, the key undoes the typing, not the import.
+  await page.locator("#ai-prompt-input").fill("draft");
+  await page.locator("#ai-prompt-input").press("Control+z");
+  await page.waitForTimeout(300);
+  assert.deepEqual(await taskTitles(page), ["Imported"]);
+
+  await page.locator("#ai-prompt-input").blur();
+  await page.keyboard.press("Control+z");
+  await page.waitForFunction(() => document.querySelectorAll("#task-table tbody tr").length === 3);
+  assert.deepEqual(await taskTitles(page), before);
+  await page.keyboard.press("Control+y");
+  await page.waitForFunction(() => document.querySelectorAll("#task-table tbody tr").length === 1);
+  await page.keyboard.press("Control+z");
+  await page.waitForFunction(() => document.querySelectorAll("#task-table tbody tr").length === 3);
+  await page.keyboard.press("Control+Shift+Z");
+  await page.waitForFunction(() => document.querySelectorAll("#task-table tbody tr").length === 1);
+  await page.keyboard.press("Control+z");
   await page.waitForFunction(() => document.querySelectorAll("#task-table tbody tr").length === 3);
   assert.deepEqual(await taskTitles(page), before);
   await page.click('[data-on-click="setView"][data-args*="notes"]');

@@ -9,6 +9,7 @@ import { HeldFile } from "./held_file";
 import { holdClicksBehindKeys } from "./keys_before_clicks";
 import { applyPatches } from "./patches";
 import { readAppMessage } from "./protocol";
+import { listenForShortcuts } from "./shortcuts";
 import { applyRowOperations, askForRowsWith, followScrolling, forgetRows, refreshRowWindowsSoon } from "./rows";
 import { SendQueue } from "./send_queue";
 import { webTransport } from "./web_transport";
@@ -33,6 +34,7 @@ function start(): void {
     files,
   );
   listenForKeys((name, args) => queue.send({ type: "command", name, args }));
+  listenForShortcuts();
   askForRowsWith((list, keys) => queue.send({ type: "rows", list, keys }));
   followScrolling();
   transport.connect(
