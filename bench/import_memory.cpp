@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "assistant/providers.hpp"
 #include "platform/sqlite_key_value_store.hpp"
 #include "records/backup_file.hpp"
 #include "records/import_limit.hpp"
@@ -80,7 +81,7 @@ BackupContent generateBackup(std::size_t tasks) {
 }
 
 std::string exported(std::size_t tasks) {
-  return backupJson(generateBackup(tasks), "2025-01-02T03:04:05.678Z");
+  return backupJson(generateBackup(tasks), "2025-01-02T03:04:05.678Z", providerIds());
 }
 
 void writeFile(const fs::path& path, const std::string& text) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "assistant/providers.hpp"
 #include "platform/sqlite_key_value_store.hpp"
 #include "platform/system_clock.hpp"
 #include "records/json_text.hpp"
@@ -166,10 +167,10 @@ void importTwentyMegabytes(benchmark::State& state) {
     data.tasks.insert(data.tasks.end(), one.tasks.begin(), one.tasks.end());
     data.notes.insert(data.notes.end(), one.notes.begin(), one.notes.end());
   }
-  const std::string text = backupJson({data, Settings{}}, "2025-01-02T03:04:05.678Z");
+  const std::string text = backupJson({data, Settings{}}, "2025-01-02T03:04:05.678Z", providerIds());
   SystemClock clock;
   SystemRandom random;
-  for (auto _ : state) benchmark::DoNotOptimize(readBackup(text, clock, random));
+  for (auto _ : state) benchmark::DoNotOptimize(readBackup(text, clock, random, providerIds()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
 }

@@ -55,7 +55,7 @@ Json chatRequestBody(const Provider& provider, const std::vector<ChatMessage>& m
     list.push_back({{"role", message.role}, {"content", message.content}});
   }
   body["temperature"] = 0.2;
-  if (jsonWanted && provider.id == "openai") body["response_format"] = {{"type", "json_object"}};
+  if (jsonWanted && provider.jsonMode) body["response_format"] = {{"type", "json_object"}};
   return body;
 }
 

@@ -38,7 +38,8 @@ inline constexpr std::string_view kRequestFailed = "Request failed";
 inline constexpr std::string_view kNetworkError = "Network error";
 inline constexpr std::string_view kEmptyResult = "AI returned empty result";
 
-// model, messages, temperature 0.2, and response_format only when JSON is wanted from OpenAI.
+// model, messages, temperature 0.2, and response_format when JSON is wanted from a provider
+// that takes it.
 Json chatRequestBody(const Provider& provider, const std::vector<ChatMessage>& messages,
                      bool jsonWanted);
 

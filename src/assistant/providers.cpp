@@ -1,5 +1,6 @@
 #include "assistant/providers.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "localisation/message_catalogue.hpp"
@@ -15,29 +16,42 @@ constexpr std::array<std::string_view, 2> kDeepSeekPaths{"/chat/completions",
 constexpr std::chrono::seconds kHostedDeadline = std::chrono::minutes(2);
 
 constexpr std::array kProviders{
-    Provider{"openai", "providerOpenAI", "gpt-4o-mini", kOpenAiPaths, kHostedDeadline},
-    Provider{"deepseek", "providerDeepSeek", "deepseek-chat", kDeepSeekPaths, kHostedDeadline},
+    Provider{"openai", "providerOpenAI", "https://api.openai.com", "gpt-4o-mini", kOpenAiPaths,
+             kHostedDeadline, true},
+    Provider{"deepseek", "providerDeepSeek", "https://api.deepseek.com", "deepseek-chat",
+             kDeepSeekPaths, kHostedDeadline, false},
 };
+
+constexpr auto kProviderIds = [] {
+  std::array<std::string_view, kProviders.size()> ids{};
+  std::ranges::transform(kProviders, ids.begin(), &Provider::id);
+  return ids;
+}();
 
 }  // namespace
 
 std::span<const Provider> providers() { return kProviders; }
 
-const Provider& providerById(std::string_view id) {
-  return id == kProviders[0].id ? kProviders[0] : kProviders[1];
+ProviderIds providerIds() { return kProviderIds; }
+
+const Provider* findProvider(std::string_view id) {
+  const auto found = std::ranges::find(kProviders, id, &Provider::id);
+  return found == kProviders.end() ? nullptr : &*found;
 }
 
-MessageKey providerLabelKey(std::string_view id) { return providerById(id).labelKey; }
+const Provider& providerById(std::string_view id) {
+  const Provider* found = findProvider(id);
+  return found != nullptr ? *found : kProviders.front();
+}
 
 std::string providerLabel(std::string_view language, std::string_view id) {
-  for (const Provider& provider : kProviders) {
-    if (provider.id == id) return lookupMessage(language, provider.labelKey);
-  }
-  return std::string(id);
+  const Provider* found = findProvider(id);
+  return found != nullptr ? lookupMessage(language, found->labelKey) : std::string(id);
 }
 
 std::vector<std::string> endpointsOf(const Provider& provider, const ProviderEndpoints& endpoints) {
-  std::string_view base = provider.id == kProviders[0].id ? endpoints.openAi : endpoints.deepSeek;
+  const auto chosen = endpoints.baseUrls.find(provider.id);
+  std::string_view base = chosen != endpoints.baseUrls.end() ? chosen->second : provider.host;
   while (base.ends_with('/')) base.remove_suffix(1);
   std::vector<std::string> addresses;
   for (std::string_view path : provider.paths)

@@ -44,10 +44,10 @@ namespace {
 
 constexpr const char* kMessageHandler = "tessellon";
 
-std::vector<std::string> providerIds() {
-  std::vector<std::string> ids;
-  for (const Provider& provider : providers()) ids.emplace_back(provider.id);
-  return ids;
+std::vector<std::string> credentialNames() {
+  std::vector<std::string> names;
+  for (std::string_view id : providerIds()) names.emplace_back(id);
+  return names;
 }
 
 // Everything the window's page talks to; made in the first instance only, once it holds the data
@@ -60,7 +60,7 @@ struct Host {
   SqliteKeyValueStore store{SqliteKeyValueStore::defaultFile()};
   SecretServiceCredentialStore keyring;
   // Asked while the window and the web process start, not when the session needs the keys.
-  ReadAheadCredentialStore credentials{keyring, providerIds()};
+  ReadAheadCredentialStore credentials{keyring, credentialNames()};
   SystemClock clock;
   SystemRandom random;
   IcuLocaleServices locale;

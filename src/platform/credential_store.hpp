@@ -9,7 +9,7 @@
 
 namespace tessellon {
 
-// One secret per provider ("openai", "deepseek"). An unreachable store fails every call with an
+// One secret per provider, named by its id. An unreachable store fails every call with an
 // error of origin `keyring`.
 class CredentialStore {
  public:

@@ -22,7 +22,8 @@ std::string backupFileName(std::string_view today) {
   return "tallyforge-backup-" + std::string(today) + ".json";
 }
 
-std::string backupJson(const BackupContent& content, std::string_view exportedAt) {
+std::string backupJson(const BackupContent& content, std::string_view exportedAt,
+                       ProviderIds providers) {
   Json file = Json::object();
   file["version"] = kBackupVersion;
   file["exportedAt"] = exportedAt;
@@ -30,17 +31,17 @@ std::string backupJson(const BackupContent& content, std::string_view exportedAt
   file["data"]["notes"] = listJson(content.data.notes);
   file["settings"]["language"] = content.settings.language;
   file["settings"]["aiProvider"] = content.settings.aiProvider;
-  file["settings"]["aiKeys"]["openai"] = content.settings.aiKeys.openai;
-  file["settings"]["aiKeys"]["deepseek"] = content.settings.aiKeys.deepseek;
+  Json& keys = file["settings"]["aiKeys"] = Json::object();
+  for (std::string_view id : providers) keys[std::string(id)] = content.settings.aiKeys.of(id);
   if (content.settings.assistantCollapsed) file["settings"]["assistantCollapsed"] = true;
   return dumpIndented(file);
 }
 
 ApiKeys keysAfterImport(const ApiKeys& imported, const ApiKeys& stored) {
-  ApiKeys keys = imported;
-  for (const auto& [provider, key] : kApiKeyFields) {
-    if ((keys.*key).empty()) keys.*key = stored.*key;
-  }
+  ApiKeys keys = stored;
+  imported.forEach([&keys](std::string_view provider, const std::string& key) {
+    keys.set(provider, key);
+  });
   return keys;
 }
 

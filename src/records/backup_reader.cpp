@@ -24,13 +24,11 @@ enum class Name {
   language,
   aiProvider,
   aiKeys,
-  openai,
-  deepseek,
   assistantCollapsed,
 };
 
 Name nameOf(const Json& key) {
-  static constexpr std::array<std::pair<std::string_view, Name>, 10> kNames{{
+  static constexpr std::array<std::pair<std::string_view, Name>, 8> kNames{{
       {"tasks", Name::tasks},
       {"notes", Name::notes},
       {"data", Name::data},
@@ -38,8 +36,6 @@ Name nameOf(const Json& key) {
       {"language", Name::language},
       {"aiProvider", Name::aiProvider},
       {"aiKeys", Name::aiKeys},
-      {"openai", Name::openai},
-      {"deepseek", Name::deepseek},
       {"assistantCollapsed", Name::assistantCollapsed},
   }};
   const auto& text = key.get_ref<const std::string&>();
@@ -60,7 +56,7 @@ struct RecordSource {
 struct SettingsSource {
   bool objectLike = false;
   bool english = false;
-  bool deepseek = false;
+  std::string_view provider{};  // empty: none named
   bool assistantCollapsed = false;
   ApiKeys keys;
 };
@@ -76,8 +72,7 @@ enum class Place {
   language,
   provider,
   assistantCollapsed,
-  openaiKey,
-  deepseekKey,
+  providerKey,
 };
 
 bool isReadWhole(Place place) { return place >= Place::task; }
@@ -88,13 +83,15 @@ struct Frame {
   bool isArray = false;
   RecordSource* records = nullptr;    // its `tasks` and `notes` are records
   SettingsSource* settings = nullptr;  // its `language`, `aiProvider` and `aiKeys` are settings
-  SettingsSource* keys = nullptr;      // it is `aiKeys`: its `openai` and `deepseek` are keys
+  SettingsSource* keys = nullptr;      // it is `aiKeys`: its members named by a provider are keys
   Name key = Name::other;              // of the member being read
+  std::string_view provider{};         // the provider that names the member being read in `aiKeys`
 };
 
 class BackupReader {
  public:
-  BackupReader(const Clock& clock, Random& random) : clock_(clock), random_(random) {}
+  BackupReader(const Clock& clock, Random& random, ProviderIds providers)
+      : clock_(clock), random_(random), providers_(providers) {}
 
   // The parser callback: true keeps the piece in the value being built.
   bool onEvent(int depth, Event event, Json& parsed) {
@@ -106,6 +103,7 @@ class BackupReader {
         return open(at, event == Event::array_start);
       case Event::key:
         frames_[at - 1].key = nameOf(parsed);
+        if (frames_[at - 1].keys) frames_[at - 1].provider = providerNamed(parsed);
         resetMember(frames_[at - 1]);
         return true;
       case Event::value:
@@ -130,7 +128,7 @@ class BackupReader {
     content.data.notes = std::move(records.notes);
     const SettingsSource& settings = wrapped_.objectLike ? wrapped_ : topSettings_;
     content.settings.language = settings.english ? "en" : "zh";
-    content.settings.aiProvider = settings.deepseek ? "deepseek" : "openai";
+    content.settings.aiProvider = settings.provider.empty() ? providers_.front() : settings.provider;
     content.settings.aiKeys = settings.keys;
     content.settings.assistantCollapsed = settings.assistantCollapsed;
     return content;
@@ -158,6 +156,14 @@ class BackupReader {
     return true;
   }
 
+  // The provider whose id the text is, or nothing.
+  std::string_view providerNamed(const Json& text) const {
+    for (std::string_view provider : providers_) {
+      if (text.is_string() && text.get_ref<const std::string&>() == provider) return provider;
+    }
+    return {};
+  }
+
   // The place of the member or element being read in `parent`.
   static Place placeIn(const Frame& parent) {
     if (parent.isArray) {
@@ -165,6 +171,7 @@ class BackupReader {
       if (parent.place == Place::noteList) return Place::note;
       return Place::ignored;
     }
+    if (parent.keys) return parent.provider.empty() ? Place::ignored : Place::providerKey;
     switch (parent.key) {
       case Name::tasks:
         return parent.records ? Place::taskList : Place::ignored;
@@ -181,10 +188,6 @@ class BackupReader {
         return parent.settings ? Place::provider : Place::ignored;
       case Name::assistantCollapsed:
         return parent.settings ? Place::assistantCollapsed : Place::ignored;
-      case Name::openai:
-        return parent.keys ? Place::openaiKey : Place::ignored;
-      case Name::deepseek:
-        return parent.keys ? Place::deepseekKey : Place::ignored;
       case Name::other:
         return Place::ignored;
     }
@@ -232,16 +235,13 @@ class BackupReader {
         frame.settings->english = false;
         break;
       case Place::provider:
-        frame.settings->deepseek = false;
+        frame.settings->provider = {};
         break;
       case Place::assistantCollapsed:
         frame.settings->assistantCollapsed = false;
         break;
-      case Place::openaiKey:
-        frame.keys->keys.openai.clear();
-        break;
-      case Place::deepseekKey:
-        frame.keys->keys.deepseek.clear();
+      case Place::providerKey:
+        frame.keys->keys.set(frame.provider, {});
         break;
       default:
         break;
@@ -263,16 +263,13 @@ class BackupReader {
         parent.settings->english = isText("en");
         break;
       case Place::provider:
-        parent.settings->deepseek = isText("deepseek");
+        parent.settings->provider = providerNamed(value);
         break;
       case Place::assistantCollapsed:
         parent.settings->assistantCollapsed = value.is_boolean() && value.get<bool>();
         break;
-      case Place::openaiKey:
-        parent.keys->keys.openai = coerceText(&value);
-        break;
-      case Place::deepseekKey:
-        parent.keys->keys.deepseek = coerceText(&value);
+      case Place::providerKey:
+        parent.keys->keys.set(parent.provider, coerceText(&value));
         break;
       default:
         break;
@@ -281,6 +278,7 @@ class BackupReader {
 
   const Clock& clock_;
   Random& random_;
+  ProviderIds providers_;
   std::vector<Frame> frames_;
   bool readingWhole_ = false;
   std::size_t wholeDepth_ = 0;
@@ -293,8 +291,9 @@ class BackupReader {
 
 }  // namespace
 
-Result<BackupContent> readBackup(std::string_view text, const Clock& clock, Random& random) {
-  BackupReader reader(clock, random);
+Result<BackupContent> readBackup(std::string_view text, const Clock& clock, Random& random,
+                                 ProviderIds providers) {
+  BackupReader reader(clock, random, providers);
   const auto parsed = parseJsonReadingHugeNumbersAsNull(
       text, [&reader](int depth, Event event, Json& piece) {
         return reader.onEvent(depth, event, piece);

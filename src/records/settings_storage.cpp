@@ -1,5 +1,7 @@
 #include "records/settings_storage.hpp"
 
+#include <algorithm>
+
 #include "platform/system_clock.hpp"
 #include "records/coercion.hpp"
 #include "records/json_text.hpp"
@@ -19,23 +21,32 @@ bool isText(const Json* member, std::string_view text) {
 struct StoredSettings {
   Settings settings;  // without keys
   ApiKeys plainKeys;
-  bool openaiFromLegacy = false;  // the "openai" plain key is the legacy key entry's text
+  bool firstFromLegacy = false;  // the first provider's plain key is the legacy key entry's text
   bool entryCarriesKeys = false;
   bool legacyEntryPresent = false;
   bool legacyKeyIgnored = false;  // the entry is unreadable, so the legacy key was not used
   bool unreadable = false;
 };
 
-StoredSettings readStoredSettings(KeyValueStore& store) {
+// The provider the member names, or the first one.
+std::string_view providerNamed(const Json* member, ProviderIds providers) {
+  for (std::string_view provider : providers) {
+    if (isText(member, provider)) return provider;
+  }
+  return providers.front();
+}
+
+StoredSettings readStoredSettings(KeyValueStore& store, ProviderIds providers) {
   StoredSettings stored;
+  stored.settings.aiProvider = providers.front();
   const auto legacyText = readOrNothing(store, kLegacyKeyEntry);
   const std::string legacyKey = legacyText.value_or("");
   stored.legacyEntryPresent = legacyText.has_value();
 
   const auto entry = readOrNothing(store, kSettingsEntry);
   if (!entry || entry->empty()) {
-    stored.plainKeys.openai = legacyKey;
-    stored.openaiFromLegacy = true;
+    stored.plainKeys.set(providers.front(), legacyKey);
+    stored.firstFromLegacy = true;
     return stored;
   }
   const auto value = parseJson(*entry);
@@ -45,7 +56,7 @@ StoredSettings readStoredSettings(KeyValueStore& store) {
     return stored;
   }
   if (isText(findMember(*value, "language"), "en")) stored.settings.language = "en";
-  if (isText(findMember(*value, "aiProvider"), "deepseek")) stored.settings.aiProvider = "deepseek";
+  stored.settings.aiProvider = providerNamed(findMember(*value, "aiProvider"), providers);
   if (const Json* collapsed = findMember(*value, "assistantCollapsed")) {
     stored.settings.assistantCollapsed = collapsed->is_boolean() && collapsed->get<bool>();
   }
@@ -54,37 +65,38 @@ StoredSettings readStoredSettings(KeyValueStore& store) {
   const auto entryKey = [&](std::string_view name) {
     return keys == nullptr ? nullptr : nonEmptyText(findMember(*keys, name));
   };
-  const std::string* openai = entryKey("openai");
-  stored.openaiFromLegacy = openai == nullptr;
-  stored.plainKeys.openai = openai != nullptr ? *openai : legacyKey;
-  if (const std::string* deepseek = entryKey("deepseek")) stored.plainKeys.deepseek = *deepseek;
+  for (std::string_view provider : providers) {
+    if (const std::string* key = entryKey(provider)) stored.plainKeys.set(provider, *key);
+  }
+  const std::string_view first = providers.front();
+  stored.firstFromLegacy = stored.plainKeys.of(first).empty();
+  if (stored.firstFromLegacy) stored.plainKeys.set(first, legacyKey);
   return stored;
 }
 
 }  // namespace
 
-bool SettingsStorage::PlainCopies::any() const {
-  return inLegacyEntry || !inEntry.openai.empty() || !inEntry.deepseek.empty();
+bool SettingsStorage::PlainCopies::any() const { return inLegacyEntry || !inEntry.empty(); }
+
+bool SettingsStorage::PlainCopies::holds(std::string_view provider, ProviderIds providers) const {
+  return !inEntry.of(provider).empty() || (provider == providers.front() && inLegacyEntry);
 }
 
-bool SettingsStorage::PlainCopies::holds(KeyField key) const {
-  return !(inEntry.*key).empty() || (key == &ApiKeys::openai && inLegacyEntry);
+void SettingsStorage::PlainCopies::forget(std::string_view provider, ProviderIds providers) {
+  inEntry.set(provider, {});
+  if (provider == providers.front()) inLegacyEntry = false;
 }
-
-void SettingsStorage::PlainCopies::forget(KeyField key) {
-  (inEntry.*key).clear();
-  if (key == &ApiKeys::openai) inLegacyEntry = false;
-}
-
-SettingsStorage::SettingsStorage(KeyValueStore& store, CredentialStore& credentials)
-    : SettingsStorage(store, credentials, kSystemClock) {}
 
 SettingsStorage::SettingsStorage(KeyValueStore& store, CredentialStore& credentials,
-                                 const Clock& clock)
-    : store_(store), credentials_(credentials), clock_(clock) {}
+                                 ProviderIds providers)
+    : SettingsStorage(store, credentials, providers, kSystemClock) {}
+
+SettingsStorage::SettingsStorage(KeyValueStore& store, CredentialStore& credentials,
+                                 ProviderIds providers, const Clock& clock)
+    : store_(store), credentials_(credentials), providers_(providers), clock_(clock) {}
 
 LoadedSettings SettingsStorage::load() {
-  const StoredSettings stored = readStoredSettings(store_);
+  const StoredSettings stored = readStoredSettings(store_, providers_);
   LoadedSettings loaded{.settings = stored.settings, .unreadable = stored.unreadable};
   Settings& settings = loaded.settings;
   unreadable_ = stored.unreadable;
@@ -92,25 +104,25 @@ LoadedSettings SettingsStorage::load() {
   const ApiKeys& plain = stored.plainKeys;
 
   plainCopies_ = {};
-  for (const auto& [id, key] : kApiKeyFields) {
+  for (std::string_view id : providers_) {
     const auto held = credentials_.read(id);
     if (held && *held && !(*held)->empty()) {
-      settings.aiKeys.*key = **held;
+      settings.aiKeys.set(id, **held);
       continue;
     }
-    const std::string& plainKey = plain.*key;
-    settings.aiKeys.*key = plainKey;
+    const std::string& plainKey = plain.of(id);
+    settings.aiKeys.set(id, plainKey);
     if (plainKey.empty() || credentials_.write(id, plainKey)) continue;
-    if (key == &ApiKeys::openai && stored.openaiFromLegacy) {
+    if (id == providers_.front() && stored.firstFromLegacy) {
       plainCopies_.inLegacyEntry = true;
     } else {
-      plainCopies_.inEntry.*key = plainKey;
+      plainCopies_.inEntry.set(id, plainKey);
     }
   }
   lastKeys_ = settings.aiKeys;
-  // An unused legacy key may go only once an "openai" key in the credential store supersedes it;
-  // until then the next readable start moves it there.
-  legacyKeyUnmoved_ = stored.legacyKeyIgnored && settings.aiKeys.openai.empty();
+  // An unused legacy key may go only once a key of the first provider in the credential store
+  // supersedes it; until then the next readable start moves it there.
+  legacyKeyUnmoved_ = stored.legacyKeyIgnored && settings.aiKeys.of(providers_.front()).empty();
 
   // Plain copies go only once the credential store holds every key.
   if (!plainCopies_.any()) {
@@ -133,17 +145,17 @@ Result<void> SettingsStorage::save(const Settings& settings) {
   const auto keep = [&result](Result<void> step) {
     if (result && !step) result = std::move(step);
   };
-  for (const auto& [id, key] : kApiKeyFields) {
-    if (!keyPending(settings, key)) continue;
-    const std::string& wanted = settings.aiKeys.*key;
+  for (std::string_view id : providers_) {
+    if (!keyPending(settings, id)) continue;
+    const std::string& wanted = settings.aiKeys.of(id);
     auto written = wanted.empty() ? credentials_.remove(id) : credentials_.write(id, wanted);
     if (!written) {
       keep(std::move(written));
       continue;
     }
-    lastKeys_.*key = wanted;
-    plainCopies_.forget(key);
-    if (key == &ApiKeys::openai && !wanted.empty()) legacyKeyUnmoved_ = false;
+    lastKeys_.set(id, wanted);
+    plainCopies_.forget(id, providers_);
+    if (id == providers_.front() && !wanted.empty()) legacyKeyUnmoved_ = false;
   }
   keep(writeEntry(settings));
   if (!plainCopies_.any()) keep(removeLegacyEntry());
@@ -151,14 +163,13 @@ Result<void> SettingsStorage::save(const Settings& settings) {
 }
 
 bool SettingsStorage::keysPending(const Settings& settings) const {
-  for (const auto& field : kApiKeyFields) {
-    if (keyPending(settings, field.key)) return true;
-  }
-  return false;
+  return std::ranges::any_of(providers_,
+                             [&](std::string_view id) { return keyPending(settings, id); });
 }
 
-bool SettingsStorage::keyPending(const Settings& settings, KeyField key) const {
-  return settings.aiKeys.*key != lastKeys_.*key || plainCopies_.holds(key);
+bool SettingsStorage::keyPending(const Settings& settings, std::string_view provider) const {
+  return settings.aiKeys.of(provider) != lastKeys_.of(provider) ||
+         plainCopies_.holds(provider, providers_);
 }
 
 Result<void> SettingsStorage::writeEntry(const Settings& settings) {
@@ -167,8 +178,9 @@ Result<void> SettingsStorage::writeEntry(const Settings& settings) {
   entry["aiProvider"] = settings.aiProvider;
   if (settings.assistantCollapsed) entry["assistantCollapsed"] = true;
   const ApiKeys& plain = plainCopies_.inEntry;
-  if (!plain.openai.empty() || !plain.deepseek.empty()) {
-    entry["aiKeys"] = Json{{"openai", plain.openai}, {"deepseek", plain.deepseek}};
+  if (!plain.empty()) {
+    Json& keys = entry["aiKeys"] = Json::object();
+    for (std::string_view id : providers_) keys[std::string(id)] = plain.of(id);
   }
   return store_.write(kSettingsEntry, dumpCompact(entry));
 }

@@ -6,27 +6,13 @@
 #include "platform/clock.hpp"
 #include "platform/credential_store.hpp"
 #include "platform/key_value_store.hpp"
+#include "records/api_keys.hpp"
 
 namespace tessellon {
 
-struct ApiKeys {
-  std::string openai{};
-  std::string deepseek{};
-
-  bool operator==(const ApiKeys&) const = default;
-};
-
-// Each provider's id with its member of ApiKeys.
-struct ApiKeyField {
-  std::string_view provider;
-  std::string ApiKeys::*key;
-};
-inline constexpr ApiKeyField kApiKeyFields[] = {{"openai", &ApiKeys::openai},
-                                                {"deepseek", &ApiKeys::deepseek}};
-
 struct Settings {
   std::string language = "zh";
-  std::string aiProvider = "openai";
+  std::string aiProvider{};  // a provider's id: the first provider's once loaded without one
   ApiKeys aiKeys{};
   // Stored only when set, so entries and backups without it read as an open panel.
   bool assistantCollapsed = false;
@@ -44,8 +30,9 @@ struct LoadedSettings {
 // loaded so that a save writes only the keys that changed.
 class SettingsStorage {
  public:
-  SettingsStorage(KeyValueStore& store, CredentialStore& credentials);
-  SettingsStorage(KeyValueStore& store, CredentialStore& credentials, const Clock& clock);
+  SettingsStorage(KeyValueStore& store, CredentialStore& credentials, ProviderIds providers);
+  SettingsStorage(KeyValueStore& store, CredentialStore& credentials, ProviderIds providers,
+                  const Clock& clock);
 
   LoadedSettings load();
   // Every write is attempted; the error is the first that failed.
@@ -55,19 +42,17 @@ class SettingsStorage {
   bool keysPending(const Settings& settings) const;
 
  private:
-  using KeyField = std::string ApiKeys::*;
-
-  bool keyPending(const Settings& settings, KeyField key) const;
+  bool keyPending(const Settings& settings, std::string_view provider) const;
 
   // Plain keys of earlier versions that the credential store could not take yet: they stay in
   // the settings entry's `aiKeys` or in the legacy key entry until it does.
   struct PlainCopies {
     ApiKeys inEntry;
-    bool inLegacyEntry = false;  // the "openai" key
+    bool inLegacyEntry = false;  // the first provider's key
 
     bool any() const;
-    bool holds(KeyField key) const;
-    void forget(KeyField key);
+    bool holds(std::string_view provider, ProviderIds providers) const;
+    void forget(std::string_view provider, ProviderIds providers);
   };
 
   Result<void> writeEntry(const Settings& settings);
@@ -75,6 +60,7 @@ class SettingsStorage {
 
   KeyValueStore& store_;
   CredentialStore& credentials_;
+  ProviderIds providers_;
   const Clock& clock_;
   ApiKeys lastKeys_;
   PlainCopies plainCopies_;

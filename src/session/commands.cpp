@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "assistant/providers.hpp"
 #include "records/field_rules.hpp"
 #include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -96,8 +97,6 @@ std::optional<typename Field::Owner> withField(typename Field::Owner record, con
   }
   return std::nullopt;
 }
-
-bool isProviderId(std::string_view text) { return text == "openai" || text == "deepseek"; }
 
 // An empty filter is no filter.
 bool isValidFilters(const TaskFilters& filters) {
@@ -435,7 +434,7 @@ const std::array kCommands{
             {{"value"}},
             true,
             [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
-              if (!isProviderId(text(args, "value"))) return false;
+              if (findProvider(text(args, "value")) == nullptr) return false;
               vm.setCurrentProvider(text(args, "value"));
               return true;
             }},

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "assistant/providers.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "records/store_keys.hpp"
 
@@ -110,7 +111,7 @@ WorkspacePersistence::WorkspacePersistence(OutsidePorts ports,
     : ports_(ports),
       notify_(std::move(notify)),
       workspaceStorage_(ports.store, ports.clock, ports.random),
-      settingsStorage_(ports.store, ports.credentials, ports.clock) {
+      settingsStorage_(ports.store, ports.credentials, providerIds(), ports.clock) {
   ports.credentials.whenReachable(lifetime_.guard([this] { storePendingKeys(); }));
 }
 

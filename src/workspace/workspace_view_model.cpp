@@ -32,7 +32,7 @@ WorkspaceViewModel::WorkspaceViewModel(WorkspacePorts ports)
   WorkspacePersistence::Loaded loaded = persistence_.load();
   data_ = std::move(loaded.data);
   settings_ = std::move(loaded.settings);
-  apiKeyInput_ = storedKey(settings_.aiProvider);
+  apiKeyInput_ = settings_.aiKeys.of(settings_.aiProvider);
   followTheDate();
   // Around the turn of a month the local month and the UTC date may disagree; the month wins.
   calendar_ = localMonthOf(ports_.clock.nowMs());
@@ -315,7 +315,7 @@ void WorkspaceViewModel::setCurrentProvider(std::string provider) {
   settings_.aiProvider = std::move(provider);
   changed(field::aiProvider);
   showStoredKey();
-  setAiStatus(tt("providerSwitched", {{"provider", tt(providerLabelKey(settings_.aiProvider))}}));
+  setAiStatus(tt("providerSwitched", {{"provider", currentProviderLabel()}}));
   saveSettings();
 }
 
@@ -329,7 +329,7 @@ void WorkspaceViewModel::saveCurrentApiKey() {
     alert(tt("requiredApiKey"));
     return;
   }
-  storedKey(settings_.aiProvider) = std::move(key);
+  settings_.aiKeys.set(settings_.aiProvider, std::move(key));
   showStoredKey();
   // A key the store refused is kept for this run, but is not reported as saved.
   if (saveSettings()) setAiStatus(tt("apiKeySaved", {{"provider", currentProviderLabel()}}));
@@ -346,12 +346,10 @@ void WorkspaceViewModel::setAssistantCollapsed(bool collapsed) {
   saveSettings();
 }
 
-std::string& WorkspaceViewModel::storedKey(std::string_view provider) {
-  return provider == "deepseek" ? settings_.aiKeys.deepseek : settings_.aiKeys.openai;
-}
-
 // The key field follows the stored key of the current provider; unsaved typing is dropped.
-void WorkspaceViewModel::showStoredKey() { setApiKeyInput(storedKey(settings_.aiProvider)); }
+void WorkspaceViewModel::showStoredKey() {
+  setApiKeyInput(settings_.aiKeys.of(settings_.aiProvider));
+}
 
 void WorkspaceViewModel::setAiStatus(std::string text) {
   aiStatus_ = std::move(text);

@@ -262,7 +262,6 @@ class WorkspaceViewModel final : private AiReporter {
   void applyBackup(Result<BackupContent>& reading);
   void installBackup(BackupContent content);
   void showStoredKey();
-  std::string& storedKey(std::string_view provider);
   void showFeedback(MessageKey key);
   void clearFeedback();
   void clearFeedbackWhenNoteDialogsClosed();

@@ -42,7 +42,7 @@ MessageKey exportFailureKey(std::error_code cause) {
 }  // namespace
 
 AiStart WorkspaceViewModel::aiStart() {
-  return {settings_.language, settings_.aiProvider, storedKey(settings_.aiProvider)};
+  return {settings_.language, settings_.aiProvider, settings_.aiKeys.of(settings_.aiProvider)};
 }
 
 void WorkspaceViewModel::setAiBusy(bool busy) {
@@ -139,7 +139,7 @@ void WorkspaceViewModel::runAINoteSummary() {
 void WorkspaceViewModel::exportPersistedData() {
   const std::string now = isoTimestamp(ports_.clock.nowMs());
   const auto written = ports_.downloads.save(backupFileName(now.substr(0, 10)),
-                                             backupJson({data_, settings_}, now));
+                                             backupJson({data_, settings_}, now, providerIds()));
   if (!written) {
     const Error& error = written.error();
     return setAiStatus(tt(exportFailureKey(error.cause), {{"reason", error.message}}));
@@ -189,7 +189,7 @@ void WorkspaceViewModel::readImportedFile(FileReading file) {
   ports_.scheduler.runInBackground(
       [text = std::make_shared<std::string>(std::move(*file)), &clock = ports_.clock,
        &random = ports_.random, apply = std::move(apply)]() mutable -> std::function<void()> {
-        auto reading = std::make_shared<Result<BackupContent>>(readBackup(*text, clock, random));
+        auto reading = std::make_shared<Result<BackupContent>>(readBackup(*text, clock, random, providerIds()));
         text.reset();  // the records are built: the file's text need not wait for them
         return [apply, reading]() mutable { apply(*reading); };
       });

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "assistant/providers.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "records/backup_file.hpp"
 #include "records/store_keys.hpp"
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const WorkspaceData before = vm->data();
   const auto storedBefore = machine.store.read(kWorkspaceEntry);
 
-  const Result<BackupContent> reading = readBackup(text, machine.clock, machine.random);
+  const Result<BackupContent> reading = readBackup(text, machine.clock, machine.random, providerIds());
   importText(machine, *vm, text);
   if (!reading) {
     require(vm->data() == before);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "assistant/providers.hpp"
 #include "records/iso_date.hpp"
 #include "records/json_text.hpp"
 #include "records/normalisation.hpp"
@@ -48,9 +49,9 @@ void loadSettings(std::string_view text) {
   testing::MemoryKeyValueStore store;
   testing::FakeCredentialStore credentials;
   if (!store.write(kSettingsEntry, text) || !store.write(kLegacyKeyEntry, text)) __builtin_trap();
-  SettingsStorage storage(store, credentials, clock);
+  SettingsStorage storage(store, credentials, providerIds(), clock);
   (void)storage.save(storage.load().settings);
-  if (!(SettingsStorage(store, credentials, clock).load().settings.aiKeys ==
+  if (!(SettingsStorage(store, credentials, providerIds(), clock).load().settings.aiKeys ==
         storage.load().settings.aiKeys)) {
     __builtin_trap();
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assistant/providers.hpp"
 #include "records/iso_date.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/record_printers.hpp"
@@ -14,7 +15,7 @@ constexpr std::int64_t kNow = 1'709'681'400'123;  // 2024-03-05T23:30:00.123Z
 
 class BackupFileTest : public ::testing::Test {
  protected:
-  Result<BackupContent> read(std::string_view text) { return readBackup(text, clock, random); }
+  Result<BackupContent> read(std::string_view text) { return readBackup(text, clock, random, providerIds()); }
   // Where reading failed; nothing when it did not.
   std::optional<ErrorOrigin> failure(std::string_view text) {
     const auto reading = read(text);
@@ -49,7 +50,7 @@ const BackupContent kContent{
                         .updatedAt = "2024-03-04T10:00:00.000Z"}}},
     .settings = {.language = "en",
                  .aiProvider = "deepseek",
-                 .aiKeys = {.openai = "sk-open", .deepseek = " sk-deep "}}};
+                 .aiKeys = {{"openai", "sk-open"}, {"deepseek", " sk-deep "}}}};
 
 TEST_F(BackupFileTest, NamesTheFileByToday) {
   EXPECT_EQ(backupFileName("2024-03-05"), "tallyforge-backup-2024-03-05.json");
@@ -58,7 +59,7 @@ TEST_F(BackupFileTest, NamesTheFileByToday) {
 TEST_F(BackupFileTest, WritesEverythingIndentedByTwoSpacesInMemberOrder) {
   const BackupContent content{.data = {.tasks = {kContent.data.tasks[1]}, .notes = {}},
                               .settings = {.language = "zh", .aiProvider = "openai", .aiKeys = {}}};
-  EXPECT_EQ(backupJson(content, "2024-03-05T23:30:00.123Z"),
+  EXPECT_EQ(backupJson(content, "2024-03-05T23:30:00.123Z", providerIds()),
             R"({
   "version": "tallyforge-export-v1",
   "exportedAt": "2024-03-05T23:30:00.123Z",
@@ -91,7 +92,7 @@ TEST_F(BackupFileTest, WritesEverythingIndentedByTwoSpacesInMemberOrder) {
 }
 
 TEST_F(BackupFileTest, AnExportReadsBackExactly) {
-  const std::string text = backupJson(kContent, isoTimestamp(kNow));
+  const std::string text = backupJson(kContent, isoTimestamp(kNow), providerIds());
   EXPECT_NE(text.find("\"写报告 \\\"Q1\\\"\""), std::string::npos);
   EXPECT_NE(text.find("\"deepseek\": \" sk-deep \""), std::string::npos);
   const auto reading = read(text);
@@ -103,12 +104,13 @@ TEST_F(BackupFileTest, AnExportReadsBackExactly) {
 TEST_F(BackupFileTest, ACollapsedAssistantTravelsAndOlderFilesReadAsOpen) {
   BackupContent content = kContent;
   content.settings.assistantCollapsed = true;
-  const std::string text = backupJson(content, isoTimestamp(kNow));
+  const std::string text = backupJson(content, isoTimestamp(kNow), providerIds());
   EXPECT_NE(text.find("    \"assistantCollapsed\": true\n  }\n}"), std::string::npos) << text;
   const auto reading = read(text);
   ASSERT_TRUE(reading);
   EXPECT_EQ(reading->settings, content.settings);
-  EXPECT_EQ(backupJson(kContent, isoTimestamp(kNow)).find("assistantCollapsed"), std::string::npos);
+  EXPECT_EQ(backupJson(kContent, isoTimestamp(kNow), providerIds()).find("assistantCollapsed"),
+            std::string::npos);
 
   const struct {
     const char* text;
@@ -144,7 +146,9 @@ TEST_F(BackupFileTest, ReadsTheBareAndTheMixedShapes) {
        R"("aiProvider":"deepseek","aiKeys":{"openai":"k1","deepseek":7}})",
        {"top"},
        {"n"},
-       {.language = "en", .aiProvider = "deepseek", .aiKeys = {.openai = "k1", .deepseek = "7"}}},
+       {.language = "en",
+        .aiProvider = "deepseek",
+        .aiKeys = {{"openai", "k1"}, {"deepseek", "7"}}}},
       // Records from `data`, settings from the top level, where none are found.
       {R"({"data":{"tasks":[{"title":"inner"}]},"tasks":[{"title":"outer"}],)"
        R"("settings":"not an object"})",
@@ -175,7 +179,9 @@ TEST_F(BackupFileTest, ReadsTheBareAndTheMixedShapes) {
       {R"({"language":"en","aiKeys":{"openai":"a","openai":{"x":[1]},"deepseek":"d"}})",
        {},
        {},
-       {.language = "en", .aiProvider = "openai", .aiKeys = {.openai = R"({"x":[1]})", .deepseek = "d"}}},
+       {.language = "en",
+        .aiProvider = "openai",
+        .aiKeys = {{"openai", R"({"x":[1]})"}, {"deepseek", "d"}}}},
       // Names that only look like a backup's, deeper down, are not read.
       {R"({"other":{"tasks":[{"title":"no"}],"language":"en","data":{"tasks":[{}]}},)"
        R"("notes":[{"title":"n","tag":{"tasks":[{"title":"no"}]}}],"settings":[{"language":"en"}]})",
@@ -194,7 +200,9 @@ TEST_F(BackupFileTest, ReadsTheBareAndTheMixedShapes) {
     for (const Note& note : reading->data.notes) notes.push_back(note.title);
     EXPECT_EQ(tasks, taskTitles) << text;
     EXPECT_EQ(notes, noteTitles) << text;
-    EXPECT_EQ(reading->settings, settings) << text;
+    Settings expected = settings;
+    if (expected.aiProvider.empty()) expected.aiProvider = "openai";  // none named: the first
+    EXPECT_EQ(reading->settings, expected) << text;
   }
 }
 
@@ -229,7 +237,7 @@ TEST_F(BackupFileTest, ANumberBeyondRangeReadsAsAValueOfTheWrongKind) {
   EXPECT_EQ(reading->data.tasks[1].title, "kept");
   EXPECT_EQ(reading->data.tasks[1].tag, "1.25");
   EXPECT_EQ(reading->settings.language, "en");
-  EXPECT_EQ(reading->settings.aiKeys.openai, "");
+  EXPECT_EQ(reading->settings.aiKeys.of("openai"), "");
 
   // Only numbers are forgiven, never a malformed one.
   for (const char* text : {R"({"tasks":[1e400.5]})", R"({"tasks":[01e400]})", R"({"a":1e})"}) {

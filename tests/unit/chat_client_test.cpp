@@ -8,6 +8,7 @@
 
 #include "platform/curl_http_client.hpp"
 #include "platform/glib_scheduler.hpp"
+#include "support/every_provider_at.hpp"
 #include "support/local_provider.hpp"
 #include "support/main_loop.hpp"
 #include "support/result_printer.hpp"
@@ -41,7 +42,7 @@ class ChatClientTest : public ::testing::Test {
     return result.value_or(ChatResult(Error{ErrorOrigin::network, "no result"}));
   }
 
-  ProviderEndpoints local() const { return {server.baseUrl(), server.baseUrl()}; }
+  ProviderEndpoints local() const { return everyProviderAt(server.baseUrl()); }
 
   std::vector<std::string> receivedPaths() const {
     std::vector<std::string> paths;
@@ -161,8 +162,8 @@ TEST_F(ChatClientTest, OpenAiHasNoSecondEndpoint) {
 }
 
 TEST_F(ChatClientTest, AnUnreachableHostFailsAtOnceWithTheTransportsText) {
-  const std::string unused = LocalProvider::unusedBaseUrl();
-  const ChatResult result = complete("deepseek", true, ProviderEndpoints{unused, unused});
+  const ChatResult result =
+      complete("deepseek", true, everyProviderAt(LocalProvider::unusedBaseUrl()));
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().origin, ErrorOrigin::network);
   const std::string& message = result.error().message;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assistant/providers.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "records/backup_file.hpp"
 #include "session/commands.hpp"
@@ -64,8 +65,9 @@ TEST(RecordFieldsTest, EveryFieldSurvivesTheStoreAndABackup) {
   ASSERT_TRUE(storage.save(data));
   EXPECT_EQ(storage.load().data, data) << "the entry from its cached record texts";
 
-  const auto restored = readBackup(backupJson({.data = data}, "2025-12-13T12:07:09.000Z"),
-                                   clock, random);
+  const auto restored = readBackup(
+      backupJson({.data = data}, "2025-12-13T12:07:09.000Z", providerIds()), clock, random,
+      providerIds());
   ASSERT_TRUE(restored);
   EXPECT_EQ(restored->data, data);
 }

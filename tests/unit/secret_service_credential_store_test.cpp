@@ -137,7 +137,7 @@ int keyStoredOnceTheKeyringStarts() {
     SecretServiceCredentialStore keyring(10s);
     ReadAheadCredentialStore credentials(keyring, {"openai", "deepseek"});
     Settings settings;
-    settings.aiKeys.openai = "sk-waited";
+    settings.aiKeys.set("openai", "sk-waited");
     int failures = 0;
     WorkspacePersistence persistence(
         {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints, fileManager},
@@ -155,8 +155,8 @@ int keyStoredOnceTheKeyringStarts() {
   }
   secret_service_disconnect();
   SecretServiceCredentialStore restarted(10s);
-  const Settings loaded = SettingsStorage(store, restarted).load().settings;
-  if (loaded.aiKeys.openai != "sk-waited") return std::fputs("the key is gone\n", stderr), 1;
+  const Settings loaded = SettingsStorage(store, restarted, providerIds()).load().settings;
+  if (loaded.aiKeys.of("openai") != "sk-waited") return std::fputs("the key is gone\n", stderr), 1;
   return 0;
 }
 

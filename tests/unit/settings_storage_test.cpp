@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assistant/providers.hpp"
 #include "records/store_keys.hpp"
 #include "support/fake_credential_store.hpp"
 #include "support/fixed_clock.hpp"
@@ -11,6 +12,7 @@ namespace tessellon {
 namespace {
 
 constexpr const char* kDefaultEntry = R"({"language":"zh","aiProvider":"openai"})";
+const Settings kDefaults{.aiProvider = "openai"};
 
 class SettingsStorageTest : public ::testing::Test {
  protected:
@@ -24,12 +26,12 @@ class SettingsStorageTest : public ::testing::Test {
   testing::MemoryKeyValueStore store;
   testing::FakeCredentialStore credentials;
   testing::FixedClock clock{1'709'681'400'123};
-  SettingsStorage storage{store, credentials, clock};
+  SettingsStorage storage{store, credentials, providerIds(), clock};
 };
 
 TEST_F(SettingsStorageTest, NothingStoredGivesTheDefaults) {
   const LoadedSettings loaded = storage.load();
-  EXPECT_EQ(loaded.settings, Settings{});
+  EXPECT_EQ(loaded.settings, kDefaults);
   EXPECT_FALSE(loaded.unreadable);
   EXPECT_TRUE(store.entries.empty());
   ASSERT_TRUE(storage.save(loaded.settings));
@@ -83,12 +85,12 @@ TEST_F(SettingsStorageTest, TheCollapsedAssistantIsRememberedOnlyWhenSet) {
 
 TEST_F(SettingsStorageTest, TheLegacyKeyMovesToTheCredentialStore) {
   stored(kLegacyKeyEntry, "sk-legacy");
-  EXPECT_EQ(storage.load().settings.aiKeys, (ApiKeys{.openai = "sk-legacy", .deepseek = ""}));
+  EXPECT_EQ(storage.load().settings.aiKeys, (ApiKeys{{"openai", "sk-legacy"}, {"deepseek", ""}}));
   EXPECT_EQ(credentials.secrets["openai"], "sk-legacy");
   EXPECT_EQ(entry(kLegacyKeyEntry), "<absent>");
 
-  SettingsStorage nextStart(store, credentials, clock);
-  EXPECT_EQ(nextStart.load().settings.aiKeys.openai, "sk-legacy");
+  SettingsStorage nextStart(store, credentials, providerIds(), clock);
+  EXPECT_EQ(nextStart.load().settings.aiKeys.of("openai"), "sk-legacy");
 }
 
 TEST_F(SettingsStorageTest, PlainKeysOfTheSettingsEntryMoveAndTheEntryLosesThem) {
@@ -97,7 +99,7 @@ TEST_F(SettingsStorageTest, PlainKeysOfTheSettingsEntryMoveAndTheEntryLosesThem)
       R"({"language":"en","aiProvider":"deepseek","aiKeys":{"openai":"sk-o","deepseek":"sk-d"}})");
   stored(kLegacyKeyEntry, "sk-legacy");
   const Settings settings = storage.load().settings;
-  EXPECT_EQ(settings.aiKeys, (ApiKeys{.openai = "sk-o", .deepseek = "sk-d"}));
+  EXPECT_EQ(settings.aiKeys, (ApiKeys{{"openai", "sk-o"}, {"deepseek", "sk-d"}}));
   EXPECT_EQ(credentials.secrets,
             (decltype(credentials.secrets){{"deepseek", "sk-d"}, {"openai", "sk-o"}}));
   EXPECT_EQ(entry(kSettingsEntry), R"({"language":"en","aiProvider":"deepseek"})");
@@ -107,7 +109,7 @@ TEST_F(SettingsStorageTest, PlainKeysOfTheSettingsEntryMoveAndTheEntryLosesThem)
 TEST_F(SettingsStorageTest, KeysInTheCredentialStoreWinOverPlainCopies) {
   credentials.secrets["openai"] = "sk-held";
   stored(kSettingsEntry, R"({"aiKeys":{"openai":"sk-plain","deepseek":""}})");
-  EXPECT_EQ(storage.load().settings.aiKeys.openai, "sk-held");
+  EXPECT_EQ(storage.load().settings.aiKeys.of("openai"), "sk-held");
   EXPECT_EQ(credentials.writes, 0);
   EXPECT_EQ(entry(kSettingsEntry), kDefaultEntry);
 }
@@ -115,7 +117,7 @@ TEST_F(SettingsStorageTest, KeysInTheCredentialStoreWinOverPlainCopies) {
 TEST_F(SettingsStorageTest, AnEmptyOrNonTextPlainKeyFallsBackToTheLegacyKey) {
   stored(kSettingsEntry, R"({"aiKeys":{"openai":"","deepseek":5}})");
   stored(kLegacyKeyEntry, "sk-legacy");
-  EXPECT_EQ(storage.load().settings.aiKeys, (ApiKeys{.openai = "sk-legacy", .deepseek = ""}));
+  EXPECT_EQ(storage.load().settings.aiKeys, (ApiKeys{{"openai", "sk-legacy"}, {"deepseek", ""}}));
 }
 
 TEST_F(SettingsStorageTest, AnUnreadableEntryIsLeftAloneUntilAChange) {
@@ -125,7 +127,7 @@ TEST_F(SettingsStorageTest, AnUnreadableEntryIsLeftAloneUntilAChange) {
     credentials.secrets["deepseek"] = "sk-d";
     const LoadedSettings loaded = storage.load();
     EXPECT_TRUE(loaded.unreadable);
-    EXPECT_EQ(loaded.settings, (Settings{.aiKeys = {.openai = "", .deepseek = "sk-d"}}));
+    EXPECT_EQ(loaded.settings, (Settings{.aiProvider = "openai", .aiKeys = {{"deepseek", "sk-d"}}}));
     EXPECT_EQ(entry(kSettingsEntry), text);
     EXPECT_EQ(entry(kLegacyKeyEntry), "sk-legacy") << "its key was never moved";
   }
@@ -139,8 +141,8 @@ TEST_F(SettingsStorageTest, AnUnreadableEntryIsLeftAloneUntilAChange) {
   EXPECT_EQ(entry(kLegacyKeyEntry), "sk-legacy");
 
   // Now that the entry is readable, the next start moves the legacy key.
-  SettingsStorage nextStart(store, credentials, clock);
-  EXPECT_EQ(nextStart.load().settings.aiKeys.openai, "sk-legacy");
+  SettingsStorage nextStart(store, credentials, providerIds(), clock);
+  EXPECT_EQ(nextStart.load().settings.aiKeys.of("openai"), "sk-legacy");
   EXPECT_EQ(credentials.secrets["openai"], "sk-legacy");
   EXPECT_EQ(entry(kLegacyKeyEntry), "<absent>");
 }
@@ -149,7 +151,7 @@ TEST_F(SettingsStorageTest, AnUnusedLegacyKeyGoesOnceTheCredentialStoreHoldsAnOp
   stored(kSettingsEntry, "{oops");
   stored(kLegacyKeyEntry, "sk-legacy");
   Settings settings = storage.load().settings;
-  settings.aiKeys.openai = "sk-new";
+  settings.aiKeys.set("openai", "sk-new");
   ASSERT_TRUE(storage.save(settings));
   EXPECT_EQ(credentials.secrets["openai"], "sk-new");
   EXPECT_EQ(entry(kLegacyKeyEntry), "<absent>") << "superseded by the key the user saved";
@@ -157,8 +159,8 @@ TEST_F(SettingsStorageTest, AnUnusedLegacyKeyGoesOnceTheCredentialStoreHoldsAnOp
   credentials.secrets["openai"] = "sk-held";
   stored(kSettingsEntry, "{oops");
   stored(kLegacyKeyEntry, "sk-legacy");
-  SettingsStorage nextStart(store, credentials, clock);
-  EXPECT_EQ(nextStart.load().settings.aiKeys.openai, "sk-held");
+  SettingsStorage nextStart(store, credentials, providerIds(), clock);
+  EXPECT_EQ(nextStart.load().settings.aiKeys.of("openai"), "sk-held");
   EXPECT_EQ(entry(kLegacyKeyEntry), "<absent>") << "superseded by the key already held";
 }
 
@@ -171,12 +173,12 @@ TEST_F(SettingsStorageTest, SavesOnlyTheKeysThatChanged) {
   EXPECT_EQ(credentials.writes, 0);
   EXPECT_EQ(credentials.removals, 0);
 
-  settings.aiKeys.deepseek = " sk-2 ";
+  settings.aiKeys.set("deepseek", " sk-2 ");
   ASSERT_TRUE(storage.save(settings));
   EXPECT_EQ(credentials.writes, 1);
   EXPECT_EQ(credentials.secrets["deepseek"], " sk-2 ") << "stored as given";
 
-  settings.aiKeys.openai = "";
+  settings.aiKeys.set("openai", "");
   ASSERT_TRUE(storage.save(settings));
   EXPECT_EQ(credentials.secrets.count("openai"), 0u);
   EXPECT_EQ(entry(kSettingsEntry), R"({"language":"en","aiProvider":"openai"})");
@@ -190,7 +192,7 @@ TEST_F(SettingsStorageTest, PlainKeysStayWhileTheCredentialStoreRefusesThem) {
   credentials.failWrites = true;
 
   const Settings loaded = storage.load().settings;
-  EXPECT_EQ(loaded.aiKeys, (ApiKeys{.openai = "sk-legacy", .deepseek = "sk-d"}));
+  EXPECT_EQ(loaded.aiKeys, (ApiKeys{{"openai", "sk-legacy"}, {"deepseek", "sk-d"}}));
   EXPECT_EQ(entry(kSettingsEntry), withKeys);
   EXPECT_EQ(entry(kLegacyKeyEntry), "sk-legacy");
 
@@ -217,9 +219,9 @@ TEST_F(SettingsStorageTest, UnreachableStoresGiveDefaultsAndFailedSaves) {
   credentials.unreachable = true;
   store.unreachable = true;
   stored(kLegacyKeyEntry, "sk-legacy");
-  EXPECT_EQ(storage.load().settings, Settings{});
+  EXPECT_EQ(storage.load().settings, kDefaults);
   Settings settings;
-  settings.aiKeys.openai = "sk-new";
+  settings.aiKeys.set("openai", "sk-new");
   EXPECT_FALSE(storage.save(settings));
   EXPECT_TRUE(storage.keysPending(settings));
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +22,7 @@ TEST(WebOptions, DefaultsWithoutArguments) {
   EXPECT_FALSE(parsed.options.dataDir);
   EXPECT_FALSE(parsed.options.downloadsDir);
   EXPECT_EQ(parsed.options.credentials, CredentialStoreKind::memory);
-  EXPECT_EQ(parsed.options.openAiBaseUrl, "https://api.openai.com");
-  EXPECT_EQ(parsed.options.deepSeekBaseUrl, "https://api.deepseek.com");
+  EXPECT_TRUE(parsed.options.providerBaseUrls.empty());
 }
 
 TEST(WebOptions, TakesEveryOptionInBothForms) {
@@ -48,8 +50,9 @@ TEST(WebOptions, TakesEveryOptionInBothForms) {
     EXPECT_EQ(parsed.options.dataDir, std::filesystem::path("/tmp/data"));
     EXPECT_EQ(parsed.options.downloadsDir, std::filesystem::path("/tmp/down"));
     EXPECT_EQ(parsed.options.credentials, CredentialStoreKind::secretService);
-    EXPECT_EQ(parsed.options.openAiBaseUrl, "http://127.0.0.1:9000/v1");
-    EXPECT_EQ(parsed.options.deepSeekBaseUrl, "https://localhost:9001");
+    EXPECT_EQ(parsed.options.providerBaseUrls,
+              (std::map<std::string, std::string, std::less<>>{
+                  {"openai", "http://127.0.0.1:9000/v1"}, {"deepseek", "https://localhost:9001"}}));
   }
 }
 

@@ -168,7 +168,7 @@ TEST_F(WorkspacePersistenceTest, AKeyTheKeyringRefusedIsStoredWhenTheKeyringCome
   credentials.unreachable = true;
   auto persistence = open();
   Settings settings;
-  settings.aiKeys.deepseek = "sk-kept";
+  settings.aiKeys.set("deepseek", "sk-kept");
   EXPECT_FALSE(persistence->saveSettings(settings));
   EXPECT_EQ(failures, 1);
 
@@ -180,7 +180,8 @@ TEST_F(WorkspacePersistenceTest, AKeyTheKeyringRefusedIsStoredWhenTheKeyringCome
   EXPECT_EQ(credentials.writes, writesWhenStored) << "nothing was pending any more";
 
   persistence.reset();
-  EXPECT_EQ(SettingsStorage(store, credentials).load().settings.aiKeys.deepseek, "sk-kept");
+  EXPECT_EQ(SettingsStorage(store, credentials, providerIds()).load().settings.aiKeys.of("deepseek"),
+            "sk-kept");
 }
 
 TEST_F(WorkspacePersistenceTest, GoingAwayWritesWhatIsPendingAndWithdrawsWhatNeverBegan) {

@@ -68,7 +68,7 @@ int run(const WebOptions& options) {
   CurlHttpClient http(scheduler);
   FolderDownloads downloads =
       options.downloadsDir ? FolderDownloads(*options.downloadsDir) : FolderDownloads();
-  const ProviderEndpoints endpoints{options.openAiBaseUrl, options.deepSeekBaseUrl};
+  const ProviderEndpoints endpoints{.baseUrls = options.providerBaseUrls};
   GioFileManager fileManager;
   WebServer server(SessionPorts{store, *credentials, clock, random, scheduler, locale, http,
                                 downloads, endpoints, fileManager},

@@ -2,10 +2,12 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
 
+#include "assistant/providers.hpp"
 #include "platform/glib_handles.hpp"
 
 namespace tessellon {
@@ -64,16 +66,14 @@ bool isHttpBaseUrl(std::string_view text) {
          g_uri_get_fragment(uri) == nullptr;
 }
 
-bool setOpenAiBaseUrl(WebOptions& options, std::string_view value) {
-  if (!isHttpBaseUrl(value)) return false;
-  options.openAiBaseUrl = value;
-  return true;
-}
+constexpr std::string_view kBaseUrlSuffix = "-base-url";
+constexpr std::string_view kBaseUrlWanted = "an http or https URL";
 
-bool setDeepSeekBaseUrl(WebOptions& options, std::string_view value) {
-  if (!isHttpBaseUrl(value)) return false;
-  options.deepSeekBaseUrl = value;
-  return true;
+// --ID-base-url for each provider of the table.
+const Provider* providerOfBaseUrlOption(std::string_view name) {
+  if (!name.ends_with(kBaseUrlSuffix)) return nullptr;
+  name.remove_suffix(kBaseUrlSuffix.size());
+  return findProvider(name);
 }
 
 constexpr std::array kOptions = {
@@ -81,8 +81,6 @@ constexpr std::array kOptions = {
     OptionRule{"data-dir", setDataDir, "a folder"},
     OptionRule{"downloads-dir", setDownloadsDir, "a folder"},
     OptionRule{"credentials", setCredentials, "memory or secret-service"},
-    OptionRule{"openai-base-url", setOpenAiBaseUrl, "an http or https URL"},
-    OptionRule{"deepseek-base-url", setDeepSeekBaseUrl, "an http or https URL"},
 };
 
 const OptionRule* findOption(std::string_view name) {
@@ -117,7 +115,10 @@ ParsedWebOptions parseWebOptions(std::span<const std::string_view> arguments) {
       return parsed;
     }
     const OptionRule* rule = findOption(name);
-    if (rule == nullptr) return invalid("unknown option \"--" + std::string(name) + "\"");
+    const Provider* provider = providerOfBaseUrlOption(name);
+    if (rule == nullptr && provider == nullptr) {
+      return invalid("unknown option \"--" + std::string(name) + "\"");
+    }
 
     std::string_view value;
     if (equals != std::string_view::npos) {
@@ -125,14 +126,27 @@ ParsedWebOptions parseWebOptions(std::span<const std::string_view> arguments) {
     } else if (index + 1 < arguments.size() && !arguments[index + 1].starts_with("--")) {
       value = arguments[++index];
     }
-    if (value.empty() || !rule->set(parsed.options, value)) {
-      return invalid("--" + std::string(name) + " needs " + std::string(rule->wanted));
+    const bool accepted = provider != nullptr ? isHttpBaseUrl(value)
+                                              : !value.empty() && rule->set(parsed.options, value);
+    if (!accepted) {
+      const std::string_view wanted = provider != nullptr ? kBaseUrlWanted : rule->wanted;
+      return invalid("--" + std::string(name) + " needs " + std::string(wanted));
+    }
+    if (provider != nullptr) {
+      parsed.options.providerBaseUrls.insert_or_assign(std::string(provider->id), value);
     }
   }
   return parsed;
 }
 
 std::string webUsage() {
+  std::string baseUrls;
+  for (const Provider& provider : providers()) {
+    std::string option = "  --" + std::string(provider.id) + "-base-url URL";
+    option.resize(std::max<std::size_t>(option.size() + 1, 31), ' ');
+    baseUrls += option + lookupMessage("en", provider.labelKey) + " endpoint (default " +
+                std::string(provider.host) + ")\n";
+  }
   return "Usage: tessellon-web [OPTION]...\n"
          "Serves the Tessellon workspace to a browser on 127.0.0.1 and prints the address to\n"
          "open, with its access token. Stops on SIGINT or SIGTERM.\n"
@@ -145,8 +159,7 @@ std::string webUsage() {
          "  --credentials memory|secret-service\n"
          "                               where API keys live: in this process only, or in\n"
          "                               the Secret Service (default memory)\n"
-         "  --openai-base-url URL        OpenAI endpoint (default https://api.openai.com)\n"
-         "  --deepseek-base-url URL      DeepSeek endpoint (default https://api.deepseek.com)\n"
+         + baseUrls +
          "  --help                       show this help and exit\n"
          "\n"
          "Each option also takes the form --name=value.\n";

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,8 +19,8 @@ struct WebOptions {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> downloadsDir;
   CredentialStoreKind credentials = CredentialStoreKind::memory;
-  std::string openAiBaseUrl = "https://api.openai.com";
-  std::string deepSeekBaseUrl = "https://api.deepseek.com";
+  // By provider id: where --ID-base-url points the provider instead of its real host.
+  std::map<std::string, std::string, std::less<>> providerBaseUrls;
 };
 
 struct ParsedWebOptions {
