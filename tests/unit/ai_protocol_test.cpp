@@ -7,6 +7,7 @@
 
 #include "platform/curl_http_client.hpp"
 #include "platform/glib_scheduler.hpp"
+#include "support/every_provider_at.hpp"
 #include "support/local_provider.hpp"
 #include "support/main_loop.hpp"
 #include "support/scripted_http_client.hpp"
@@ -123,7 +124,9 @@ TEST(AiProtocolDeadlineTest, AReplyThatTricklesEndsAtTheDeadlineAndClearsBusy) {
   // The stall limit is shorter than the deadline: the trickle alone must not end the request.
   CurlHttpClient http(scheduler, {.connect = 5s, .stall = 1s});
   RecordingReporter reporter;
-  AiProtocol protocol(http, {server.baseUrl(), server.baseUrl(), 3s}, reporter);
+  ProviderEndpoints endpoints = testing::everyProviderAt(server.baseUrl());
+  endpoints.deadline = 3s;
+  AiProtocol protocol(http, endpoints, reporter);
   const auto started = std::chrono::steady_clock::now();
   protocol.run(kDailyPlanOperation, {.language = "en", .provider = "deepseek", .storedKey = "k"},
                {{"system", "s"}, {"user", "u"}}, [](const std::string&) { return Result<void>(); });

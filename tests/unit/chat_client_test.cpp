@@ -19,6 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::chatReply;
+using testing::everyProviderAt;
 using testing::LocalProvider;
 
 constexpr const char* kKey = "sk-secret-123";

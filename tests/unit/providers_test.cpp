@@ -10,6 +10,7 @@
 #include "session/commands.hpp"
 #include "support/fake_outside.hpp"
 #include "support/silent_ui_effects.hpp"
+#include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
