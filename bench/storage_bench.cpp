@@ -9,9 +9,9 @@
 #include "assistant/providers.hpp"
 #include "platform/sqlite_key_value_store.hpp"
 #include "platform/system_clock.hpp"
+#include "records/backup_file.hpp"
 #include "records/json_text.hpp"
 #include "records/store_keys.hpp"
-#include "records/backup_file.hpp"
 #include "records/workspace_storage.hpp"
 
 namespace tessellon {
@@ -167,7 +167,8 @@ void importTwentyMegabytes(benchmark::State& state) {
     data.tasks.insert(data.tasks.end(), one.tasks.begin(), one.tasks.end());
     data.notes.insert(data.notes.end(), one.notes.begin(), one.notes.end());
   }
-  const std::string text = backupJson({data, Settings{}}, "2025-01-02T03:04:05.678Z", providerIds());
+  const std::string text =
+      backupJson({data, Settings{}}, "2025-01-02T03:04:05.678Z", providerIds());
   SystemClock clock;
   SystemRandom random;
   for (auto _ : state) benchmark::DoNotOptimize(readBackup(text, clock, random, providerIds()));

@@ -25,7 +25,7 @@ struct Provider {
   std::string_view model;
   std::span<const std::string_view> paths;  // tried in this order, each after a 404 of the last
   std::chrono::seconds deadline;  // the longest one request may take, its whole reply included
-  bool jsonMode;  // takes `response_format` to hold its reply to one JSON object
+  bool jsonMode;                  // takes `response_format` to hold its reply to one JSON object
 };
 
 // Where each provider's API lives. The real hosts unless the program's builder points a provider

@@ -39,9 +39,8 @@ std::string backupJson(const BackupContent& content, std::string_view exportedAt
 
 ApiKeys keysAfterImport(const ApiKeys& imported, const ApiKeys& stored) {
   ApiKeys keys = stored;
-  imported.forEach([&keys](std::string_view provider, const std::string& key) {
-    keys.set(provider, key);
-  });
+  imported.forEach(
+      [&keys](std::string_view provider, const std::string& key) { keys.set(provider, key); });
   return keys;
 }
 

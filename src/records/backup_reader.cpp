@@ -128,7 +128,8 @@ class BackupReader {
     content.data.notes = std::move(records.notes);
     const SettingsSource& settings = wrapped_.objectLike ? wrapped_ : topSettings_;
     content.settings.language = settings.english ? "en" : "zh";
-    content.settings.aiProvider = settings.provider.empty() ? providers_.front() : settings.provider;
+    content.settings.aiProvider =
+        settings.provider.empty() ? providers_.front() : settings.provider;
     content.settings.aiKeys = settings.keys;
     content.settings.assistantCollapsed = settings.assistantCollapsed;
     return content;

@@ -186,13 +186,14 @@ void WorkspaceViewModel::readImportedFile(FileReading file) {
   if (file->size() > kMaxImportBytes) return refuseLargeImport();
   // A large file is read away from the UI thread, so the window stays responsive.
   auto apply = lifetime_.guard([this](Result<BackupContent>& reading) { applyBackup(reading); });
-  ports_.scheduler.runInBackground(
-      [text = std::make_shared<std::string>(std::move(*file)), &clock = ports_.clock,
-       &random = ports_.random, apply = std::move(apply)]() mutable -> std::function<void()> {
-        auto reading = std::make_shared<Result<BackupContent>>(readBackup(*text, clock, random, providerIds()));
-        text.reset();  // the records are built: the file's text need not wait for them
-        return [apply, reading]() mutable { apply(*reading); };
-      });
+  ports_.scheduler.runInBackground([text = std::make_shared<std::string>(std::move(*file)),
+                                    &clock = ports_.clock, &random = ports_.random,
+                                    apply = std::move(apply)]() mutable -> std::function<void()> {
+    auto reading =
+        std::make_shared<Result<BackupContent>>(readBackup(*text, clock, random, providerIds()));
+    text.reset();  // the records are built: the file's text need not wait for them
+    return [apply, reading]() mutable { apply(*reading); };
+  });
 }
 
 void WorkspaceViewModel::refuseLargeImport() {

@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const WorkspaceData before = vm->data();
   const auto storedBefore = machine.store.read(kWorkspaceEntry);
 
-  const Result<BackupContent> reading = readBackup(text, machine.clock, machine.random, providerIds());
+  const Result<BackupContent> reading =
+      readBackup(text, machine.clock, machine.random, providerIds());
   importText(machine, *vm, text);
   if (!reading) {
     require(vm->data() == before);

@@ -36,8 +36,9 @@ class AiProtocolTest : public ::testing::Test {
 
   testing::ScriptedHttpClient http;
   RecordingReporter reporter;
-  std::unique_ptr<AiProtocol> protocol =
-      std::make_unique<AiProtocol>(http, ProviderEndpoints{.baseUrls = {{"openai", "http://o"}, {"deepseek", "http://d"}}}, reporter);
+  std::unique_ptr<AiProtocol> protocol = std::make_unique<AiProtocol>(
+      http, ProviderEndpoints{.baseUrls = {{"openai", "http://o"}, {"deepseek", "http://d"}}},
+      reporter);
 };
 
 TEST_F(AiProtocolTest, WithoutAStoredKeyNothingIsSentAndTheBusyFlagIsNeverSet) {

@@ -15,7 +15,9 @@ constexpr std::int64_t kNow = 1'709'681'400'123;  // 2024-03-05T23:30:00.123Z
 
 class BackupFileTest : public ::testing::Test {
  protected:
-  Result<BackupContent> read(std::string_view text) { return readBackup(text, clock, random, providerIds()); }
+  Result<BackupContent> read(std::string_view text) {
+    return readBackup(text, clock, random, providerIds());
+  }
   // Where reading failed; nothing when it did not.
   std::optional<ErrorOrigin> failure(std::string_view text) {
     const auto reading = read(text);

@@ -69,8 +69,8 @@ TEST_F(EveryProviderTest, IsListedChosenKeyedAskedAndKeptAcrossAStartAndABackup)
     EXPECT_EQ(request.url, endpointsOf(provider, outside_.endpoints).front());
     EXPECT_EQ(request.deadline, provider.deadline);
     EXPECT_NE(std::ranges::find(request.headers,
-                                std::pair<std::string, std::string>{
-                                    "Authorization", "Bearer " + keyOf(provider)}),
+                                std::pair<std::string, std::string>{"Authorization",
+                                                                    "Bearer " + keyOf(provider)}),
               request.headers.end());
     EXPECT_EQ(Json::parse(request.body)["model"], provider.model);
     outside_.http.answer(HttpResponse{200, R"({"choices":[{"message":{"content":"plan"}}]})"});

@@ -6,10 +6,10 @@
 #include "platform/icu_locale_services.hpp"
 #include "records/backup_file.hpp"
 #include "session/commands.hpp"
-#include "views/regions.hpp"
 #include "support/fake_outside.hpp"
 #include "support/record_printers.hpp"
 #include "support/silent_ui_effects.hpp"
+#include "views/regions.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -65,9 +65,9 @@ TEST(RecordFieldsTest, EveryFieldSurvivesTheStoreAndABackup) {
   ASSERT_TRUE(storage.save(data));
   EXPECT_EQ(storage.load().data, data) << "the entry from its cached record texts";
 
-  const auto restored = readBackup(
-      backupJson({.data = data}, "2025-12-13T12:07:09.000Z", providerIds()), clock, random,
-      providerIds());
+  const auto restored =
+      readBackup(backupJson({.data = data}, "2025-12-13T12:07:09.000Z", providerIds()), clock,
+                 random, providerIds());
   ASSERT_TRUE(restored);
   EXPECT_EQ(restored->data, data);
 }

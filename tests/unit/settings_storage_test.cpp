@@ -127,7 +127,8 @@ TEST_F(SettingsStorageTest, AnUnreadableEntryIsLeftAloneUntilAChange) {
     credentials.secrets["deepseek"] = "sk-d";
     const LoadedSettings loaded = storage.load();
     EXPECT_TRUE(loaded.unreadable);
-    EXPECT_EQ(loaded.settings, (Settings{.aiProvider = "openai", .aiKeys = {{"deepseek", "sk-d"}}}));
+    EXPECT_EQ(loaded.settings,
+              (Settings{.aiProvider = "openai", .aiKeys = {{"deepseek", "sk-d"}}}));
     EXPECT_EQ(entry(kSettingsEntry), text);
     EXPECT_EQ(entry(kLegacyKeyEntry), "sk-legacy") << "its key was never moved";
   }

@@ -180,8 +180,9 @@ TEST_F(WorkspacePersistenceTest, AKeyTheKeyringRefusedIsStoredWhenTheKeyringCome
   EXPECT_EQ(credentials.writes, writesWhenStored) << "nothing was pending any more";
 
   persistence.reset();
-  EXPECT_EQ(SettingsStorage(store, credentials, providerIds()).load().settings.aiKeys.of("deepseek"),
-            "sk-kept");
+  EXPECT_EQ(
+      SettingsStorage(store, credentials, providerIds()).load().settings.aiKeys.of("deepseek"),
+      "sk-kept");
 }
 
 TEST_F(WorkspacePersistenceTest, GoingAwayWritesWhatIsPendingAndWithdrawsWhatNeverBegan) {

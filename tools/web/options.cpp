@@ -158,8 +158,8 @@ std::string webUsage() {
          "                               (default: the user's download folder)\n"
          "  --credentials memory|secret-service\n"
          "                               where API keys live: in this process only, or in\n"
-         "                               the Secret Service (default memory)\n"
-         + baseUrls +
+         "                               the Secret Service (default memory)\n" +
+         baseUrls +
          "  --help                       show this help and exit\n"
          "\n"
          "Each option also takes the form --name=value.\n";
