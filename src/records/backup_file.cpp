@@ -1,6 +1,7 @@
 #include "records/backup_file.hpp"
 
 #include "records/json_indented.hpp"
+#include "records/known_provider.hpp"
 #include "records/record_json.hpp"
 
 namespace tessellon {
@@ -30,7 +31,7 @@ std::string backupJson(const BackupContent& content, std::string_view exportedAt
   file["data"]["tasks"] = listJson(content.data.tasks);
   file["data"]["notes"] = listJson(content.data.notes);
   file["settings"]["language"] = content.settings.language;
-  file["settings"]["aiProvider"] = content.settings.aiProvider;
+  file["settings"]["aiProvider"] = knownProvider(content.settings.aiProvider, providers);
   Json& keys = file["settings"]["aiKeys"] = Json::object();
   for (std::string_view id : providers) keys[std::string(id)] = content.settings.aiKeys.of(id);
   if (content.settings.assistantCollapsed) file["settings"]["assistantCollapsed"] = true;

@@ -5,6 +5,7 @@
 #include "platform/system_clock.hpp"
 #include "records/coercion.hpp"
 #include "records/json_text.hpp"
+#include "records/known_provider.hpp"
 #include "records/store_keys.hpp"
 #include "records/unreadable_entry.hpp"
 
@@ -30,10 +31,9 @@ struct StoredSettings {
 
 // The provider the member names, or the first one.
 std::string_view providerNamed(const Json* member, ProviderIds providers) {
-  for (std::string_view provider : providers) {
-    if (isText(member, provider)) return provider;
-  }
-  return providers.front();
+  const bool text = member != nullptr && member->is_string();
+  return knownProvider(text ? member->get_ref<const std::string&>() : std::string_view(),
+                       providers);
 }
 
 StoredSettings readStoredSettings(KeyValueStore& store, ProviderIds providers) {
@@ -175,7 +175,7 @@ bool SettingsStorage::keyPending(const Settings& settings, std::string_view prov
 Result<void> SettingsStorage::writeEntry(const Settings& settings) {
   Json entry = Json::object();
   entry["language"] = settings.language;
-  entry["aiProvider"] = settings.aiProvider;
+  entry["aiProvider"] = knownProvider(settings.aiProvider, providers_);
   if (settings.assistantCollapsed) entry["assistantCollapsed"] = true;
   const ApiKeys& plain = plainCopies_.inEntry;
   if (!plain.empty()) {

@@ -97,10 +97,9 @@ TEST_F(EveryProviderTest, IsListedChosenKeyedAskedAndKeptAcrossAStartAndABackup)
   for (const Provider& provider : providers()) {
     EXPECT_EQ(restored->settings.aiKeys.of(provider.id), keyOf(provider)) << provider.id;
   }
+  const Json parsed = Json::parse(backup);
   std::vector<std::string> keyNames;
-  for (const auto& [name, key] : Json::parse(backup)["settings"]["aiKeys"].items()) {
-    keyNames.push_back(name);
-  }
+  for (const auto& [name, key] : parsed["settings"]["aiKeys"].items()) keyNames.push_back(name);
   EXPECT_TRUE(std::ranges::equal(keyNames, providerIds())) << "in the table's order";
 }
 
