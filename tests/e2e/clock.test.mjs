@@ -44,3 +44,33 @@ test("the clock block holds both of its lines whole", async (t) => {
     await page.waitForFunction(() => document.documentElement.lang === "zh-CN");
   }
 });
+
+// WebKit draws frames for about half a second after a text node's data changes in place, or after
+// the page asks for an animation frame: a tick must do neither, or the idle window never rests.
+test("a tick changes the clock's text by new text nodes and asks for no animation frame", async (t) => {
+  const { page } = await openWorkspace(t);
+  const seen = await page.evaluate(async () => {
+    const asked = [];
+    const original = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => {
+      asked.push(new Error().stack);
+      return original(callback);
+    };
+    const changedInPlace = [];
+    const observer = new MutationObserver((records) => {
+      for (const record of records) if (record.type === "characterData") changedInPlace.push(record.target.data);
+    });
+    const clock = document.querySelector(".clock-block");
+    observer.observe(clock, { subtree: true, characterData: true, childList: true });
+    const shown = clock.querySelector(".clock-time").textContent;
+    await new Promise((resolve) => {
+      const poll = () => (clock.querySelector(".clock-time")?.textContent !== shown ? resolve() : setTimeout(poll, 50));
+      poll();
+    });
+    await new Promise((resolve) => setTimeout(resolve, 1200));
+    observer.disconnect();
+    window.requestAnimationFrame = original;
+    return { asked, changedInPlace };
+  });
+  assert.deepEqual(seen, { asked: [], changedInPlace: [] });
+});

@@ -44,10 +44,10 @@ function start(): void {
       if (!message) return;
       dialogFocus.beforePatches();
       busyFocus.beforeUpdate();
-      applyPatches(message.patches);
+      const moved = applyPatches(message.patches);
       applyRowOperations(message.rows);
       // A pane shown by this message shows other rows.
-      if (message.patches.length > 0) refreshRowWindowsSoon();
+      if (moved) refreshRowWindowsSoon();
       if (message.flags) setFlags(message.flags);
       busyFocus.afterUpdate();
       dialogFocus.afterPatches();

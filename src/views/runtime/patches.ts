@@ -25,7 +25,28 @@ function morphKeepingRows(node: Node, drawn: Node): boolean {
   return false;
 }
 
-function applyPatch(patch: Patch): void {
+// WebKit keeps drawing frames for about half a second after a text node's data changes in place
+// (the clock's, every second), and not after the node is replaced: an element's only text is
+// replaced. False: done here.
+function replacingOnlyText(node: Node, drawn: Node): boolean {
+  const parent = node.parentNode;
+  if (!(node instanceof Text) || !(drawn instanceof Text) || node.data === drawn.data) return true;
+  if (parent?.childNodes.length !== 1 || drawn.parentNode?.childNodes.length !== 1) return true;
+  if (parent instanceof HTMLTextAreaElement) return true;  // its text is the field's, kept elsewhere
+  parent.textContent = drawn.data;
+  return false;
+}
+
+// A region whose size its style fixes (CSS containment of size, as the clock's) moves nothing
+// around it when it is drawn anew.
+function sizeContained(region: Element | null): boolean {
+  if (!region) return false;
+  const contain = getComputedStyle(region).contain;
+  return contain.includes("strict") || contain.split(" ").includes("size");
+}
+
+// True when the patch may have moved or shown other parts of the page.
+function applyPatch(patch: Patch): boolean {
   const target = findRegion(patch.region);
   if (target) {
     const replaced = new Set(patch.replaced ?? []);
@@ -36,22 +57,26 @@ function applyPatch(patch: Patch): void {
       morphStyle: "outerHTML",
       ignoreActiveValue: focused !== null && keepsText(focused),
       callbacks: {
-        beforeNodeMorphed: morphKeepingRows,
+        beforeNodeMorphed: (node, drawn) => morphKeepingRows(node, drawn) && replacingOnlyText(node, drawn),
         beforeAttributeUpdated: (name, element) =>
           name === "value" ? !keepsText(element) : !kRowPlaceAttributes.includes(name),
       },
     });
     const drawn = findRegion(patch.region);
     if (drawn) applyFlagsWithin(drawn);
-    return;
+    return !sizeContained(drawn);
   }
   const root = document.getElementById("root");
   if (patch.region === kShellRegion && root) {
     root.innerHTML = patch.html;
     applyFlagsWithin(root);
   }
+  return true;
 }
 
-export function applyPatches(patches: readonly Patch[]): void {
-  for (const patch of patches) applyPatch(patch);
+// True when any patch may have moved or shown other parts of the page.
+export function applyPatches(patches: readonly Patch[]): boolean {
+  let moved = false;
+  for (const patch of patches) moved = applyPatch(patch) || moved;
+  return moved;
 }
