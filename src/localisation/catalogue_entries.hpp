@@ -14,7 +14,7 @@ struct CatalogueEntry {
 
 // Sorted by key, so that a key is found by a binary search. Each entry carries both languages:
 // a key is in both or in neither.
-inline constexpr std::array<CatalogueEntry, 189> kCatalogue{{
+inline constexpr std::array<CatalogueEntry, 201> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -184,6 +184,18 @@ inline constexpr std::array<CatalogueEntry, 189> kCatalogue{{
     {"requiredTaskTitle", "Task title is required.", "任务标题不能为空。"},
     {"reset", "Reset", "重置"},
     {"save", "Save", "保存"},
+    {"shortcutClearSearch", "Clear the search (in the search field)", "清空搜索（在搜索框中）"},
+    {"shortcutCloseWindow", "Close the window", "关闭窗口"},
+    {"shortcutDelete", "Delete the focused row (asks first)", "删除选中的行（先确认）"},
+    {"shortcutList", "Show the keyboard shortcuts", "显示键盘快捷键"},
+    {"shortcutNew", "New task (in Notes: new note)", "新建任务（在笔记中：新建笔记）"},
+    {"shortcutQuit", "Quit", "退出"},
+    {"shortcutRows", "Move between the rows of a table", "在表格的行之间移动"},
+    {"shortcutSave", "Save the open editor", "保存打开的编辑器"},
+    {"shortcutSearch", "Search", "搜索"},
+    {"shortcutTick", "Tick the focused task done or open", "勾选或取消完成选中的任务"},
+    {"shortcutsButton", "Keyboard shortcuts", "键盘快捷键"},
+    {"shortcutsTitle", "Keyboard Shortcuts", "键盘快捷键"},
     {"showInFolder", "Show in Folder", "在文件夹中显示"},
     {"showInFolderFailed", "No file manager opened; the file is in the folder above.",
      "未能打开文件管理器，文件就在上面的文件夹中。"},

@@ -23,6 +23,7 @@
 #include "main/uri_scheme.hpp"
 #include "main/window_background.hpp"
 #include "main/window_icon.hpp"
+#include "main/window_keys.hpp"
 #include "main/window_size_memory.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "platform/app_identity.hpp"
@@ -294,6 +295,7 @@ void onActivate(GtkApplication* application, gpointer data) noexcept {
   installWindowIcon();
   GtkWidget* window = gtk_application_window_new(application);
   gtk_widget_set_name(window, "main");
+  addWindowKeys(application, GTK_APPLICATION_WINDOW(window));
   gtk_window_set_title(GTK_WINDOW(window), kProductName);
   rememberWindowSize(GTK_WINDOW(window),
                      SqliteKeyValueStore::defaultFile().parent_path() / "window.ini");

@@ -230,6 +230,20 @@ const std::array kCommands{
               vm.setFilterModalOpen(false);
               return true;
             }},
+    Command{"openShortcuts",
+            {},
+            false,
+            [](WorkspaceViewModel&, ShellState& shell, const Json&) {
+              shell.shortcutsOpen = true;
+              return true;
+            }},
+    Command{"closeShortcuts",
+            {},
+            false,
+            [](WorkspaceViewModel&, ShellState& shell, const Json&) {
+              shell.shortcutsOpen = false;
+              return true;
+            }},
     Command{"setTaskDraft",
             {{"draft", Kind::taskDraft}},
             false,

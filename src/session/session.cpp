@@ -175,12 +175,12 @@ class Session::Impl final : public UiEffects {
     if (typedBeforeReplaced(message)) {
       return errorAnswer("the field's text was replaced before the page showed this typing");
     }
-    const TaskFilters pendingBefore = shell_.pendingFilters;
+    const ShellState shellBefore = shell_;
     if (auto ran = runCommand(vm_, shell_, name->get_ref<const std::string&>(), *args); !ran) {
       return errorAnswer(ran.error().message);
     }
     notePageValue(message, *args);
-    flush(vm_.takeChanges() | (shell_.pendingFilters == pendingBefore ? 0 : kPendingFiltersField));
+    flush(vm_.takeChanges() | shellChanges(shellBefore, shell_));
     return okAnswer();
   }
 

@@ -15,6 +15,7 @@ Html renderAppShell(const ViewContext& context) {
       .append(renderNoteEditor(context))
       .append(renderNoteViewer(context))
       .append(renderFilterDialog(context))
+      .append(renderShortcutsDialog(context))
       .close("div");
   return html;
 }

@@ -146,6 +146,7 @@ Html button(const ButtonShape& shape) {
                 {"class", shape.classes},
                 {"data-on-click", shape.onClick},
                 {"data-args", shape.args, !shape.args.empty()},
+                {"data-shortcut", shape.shortcut, !shape.shortcut.empty()},
                 Attr::boolean("disabled", shape.disabled)},
                shape.text);
   return html;

@@ -67,6 +67,7 @@ struct ButtonShape {
   std::string_view onClick;
   std::string_view args = {};  // JSON text, empty for none
   bool disabled = false;
+  std::string_view shortcut = {};  // the keys that press it, empty for none
 };
 Html button(const ButtonShape& shape);
 

@@ -10,5 +10,6 @@ Html renderTaskEditor(const ViewContext& context);
 Html renderNoteEditor(const ViewContext& context);
 Html renderNoteViewer(const ViewContext& context);
 Html renderFilterDialog(const ViewContext& context);
+Html renderShortcutsDialog(const ViewContext& context);
 
 }  // namespace tessellon

@@ -2,6 +2,7 @@
 
 #include "views/dialog_parts.hpp"
 #include "views/dialog_views.hpp"
+#include "views/shortcut_keys.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -50,7 +51,8 @@ Html renderNoteEditor(const ViewContext& context) {
       .append(feedbackLine(vm.noteActionStatus()))
       .append(button({.classes = "btn btn-primary full-width",
                       .text = vm.tt("save"),
-                      .onClick = "saveNoteDraft"}));
+                      .onClick = "saveNoteDraft",
+                      .shortcut = kSaveKeys.keys}));
   return openDialog({.region = kRegion,
                      .titleId = "note-modal-title",
                      .title = vm.tt(vm.editingNoteId() ? MessageKey("noteModalEdit") : MessageKey("noteModalAdd")),

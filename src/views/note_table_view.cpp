@@ -2,6 +2,7 @@
 #include <string>
 
 #include "views/table_parts.hpp"
+#include "views/shortcut_keys.hpp"
 #include "views/table_views.hpp"
 #include "workspace/note_preview.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -16,7 +17,7 @@ constexpr std::array<MessageKey, 4> kColumns{"title", "tag", "content", "actions
 Html renderNoteRow(const ViewContext& context, const Note& note, std::string_view key) {
   const WorkspaceViewModel& vm = context.vm;
   Html html;
-  html.open("tr", {{"data-key", key}, {"data-args", rowArgs(note.id)}})
+  html.open("tr", {{"data-key", key}, {"data-args", rowArgs(note.id)}, {"tabindex", "0"}})
       .element("td", {}, shownOrPlaceholder(vm, note.title))
       .element("td", {}, shownOrPlaceholder(vm, note.tag))
       .open("td", {{"class", "note-content-cell"}, {"title", shownOrPlaceholder(vm, note.content)}})
@@ -36,7 +37,10 @@ Html renderNoteRow(const ViewContext& context, const Note& note, std::string_vie
                 {"data-args", R"({"mode":"edit"})"}},
                vm.tt("edit"))
       .element("button",
-               {{"type", "button"}, {"class", "btn btn-danger"}, {"data-on-click", "deleteNote"}},
+               {{"type", "button"},
+                {"class", "btn btn-danger"},
+                {"data-on-click", "deleteNote"},
+                {"data-shortcut", kDeleteRowKeys.keys}},
                vm.tt("delete"))
       .close("div")
       .close("td")

@@ -1,5 +1,6 @@
 #include "views/dialog_parts.hpp"
 #include "views/dialog_views.hpp"
+#include "views/shortcut_keys.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -16,7 +17,8 @@ Html toolbar(const WorkspaceViewModel& vm, bool editing) {
   if (editing) {
     html.append(button({.classes = "btn btn-primary",
                         .text = vm.tt("save"),
-                        .onClick = "saveNoteViewerDraft"}))
+                        .onClick = "saveNoteViewerDraft",
+                      .shortcut = kSaveKeys.keys}))
         .append(button({.classes = "btn btn-soft",
                         .text = vm.tt("expandRead"),
                         .onClick = "switchNoteViewerMode",

@@ -63,6 +63,7 @@ constexpr std::array kRegions{
            field::language | field::filterModalOpen | field::view | inputs::tagOptions |
                kPendingFiltersField,
            renderFilterDialog},
+    Region{"shortcuts-dialog", "app", field::language | kShortcutsField, renderShortcutsDialog},
 };
 
 }  // namespace

@@ -14,14 +14,23 @@ namespace tessellon {
 class WorkspaceViewModel;
 class LocaleServices;
 
-// The views' only state of their own: the frame's clock instant and the filter dialog's working
-// copy of the filters, which reaches the view-model only on Apply or Reset.
+// The views' only state of their own: the frame's clock instant, the filter dialog's working
+// copy of the filters, which reaches the view-model only on Apply or Reset, and whether the
+// shortcuts overlay is open.
 struct ShellState {
   std::int64_t clockInstantMs = 0;
   TaskFilters pendingFilters{};
+  bool shortcutsOpen = false;
 };
 inline constexpr FieldSet kClockField = field::firstViewBit;
 inline constexpr FieldSet kPendingFiltersField = field::firstViewBit << 1;
+inline constexpr FieldSet kShortcutsField = field::firstViewBit << 2;
+
+// What a command changed of the views' own state, as their bits.
+inline FieldSet shellChanges(const ShellState& before, const ShellState& after) {
+  return (before.pendingFilters == after.pendingFilters ? 0 : kPendingFiltersField) |
+         (before.shortcutsOpen == after.shortcutsOpen ? 0 : kShortcutsField);
+}
 
 struct ViewContext {
   const WorkspaceViewModel& vm;

@@ -1,5 +1,6 @@
 #include "views/dialog_parts.hpp"
 #include "views/dialog_views.hpp"
+#include "views/shortcut_keys.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -56,7 +57,8 @@ Html renderTaskEditor(const ViewContext& context) {
   }
   body.append(button({.classes = "btn btn-primary full-width",
                       .text = vm.tt("save"),
-                      .onClick = "saveTaskDraft"}));
+                      .onClick = "saveTaskDraft",
+                      .shortcut = kSaveKeys.keys}));
   return openDialog({.region = kRegion,
                      .titleId = "task-modal-title",
                      .title = vm.tt(adding ? MessageKey("taskModalAdd") : MessageKey("taskModalEdit")),

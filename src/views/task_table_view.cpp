@@ -3,6 +3,7 @@
 
 #include "records/priority_status.hpp"
 #include "views/quick_add_views.hpp"
+#include "views/shortcut_keys.hpp"
 #include "views/table_parts.hpp"
 #include "views/table_views.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -25,12 +26,16 @@ Html renderTaskRow(const ViewContext& context, const Task& task, std::string_vie
   // The check box has no label of its own: it is named by what ticking it means for this task.
   const std::string checkName = vm.tt("done") + ": " + title;
   Html html;
-  html.open("tr", {{"class", rowClass}, {"data-key", key}, {"data-args", rowArgs(task.id)}})
+  html.open("tr", {{"class", rowClass},
+                   {"data-key", key},
+                   {"data-args", rowArgs(task.id)},
+                   {"tabindex", "0"}})
       .open("td")
       .open("span", {{"class", "status-wrap"}})
       .empty("input", {{"type", "checkbox"},
                        {"aria-label", checkName},
                        {"data-on-change", "toggleTaskDone"},
+                       {"data-shortcut", kTickRowKeys.keys},
                        Attr::boolean("checked", done)})
       .element("span", {}, optionLabel(vm.statusOptions(), task.status))
       .close("span")
@@ -48,7 +53,10 @@ Html renderTaskRow(const ViewContext& context, const Task& task, std::string_vie
                {{"type", "button"}, {"class", "btn btn-soft"}, {"data-on-click", "openTaskModal"}},
                vm.tt("taskEditShort"))
       .element("button",
-               {{"type", "button"}, {"class", "btn btn-danger"}, {"data-on-click", "deleteTask"}},
+               {{"type", "button"},
+                {"class", "btn btn-danger"},
+                {"data-on-click", "deleteTask"},
+                {"data-shortcut", kDeleteRowKeys.keys}},
                vm.tt("taskDeleteShort"))
       .append(nextStepButton(vm, task, key, "tasks"))
       .close("div")

@@ -1,4 +1,5 @@
 #include "views/frame_views.hpp"
+#include "views/shortcut_keys.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -50,6 +51,14 @@ Html renderTopBar(const ViewContext& context) {
                 {"aria-label", vm.tt("langToggleName")},
                 {"data-on-click", "toggleLanguage"}},
                vm.tt("langToggle"))
+      .element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft shortcuts-btn"},
+                {"aria-label", vm.tt("shortcutsButton")},
+                {"title", vm.tt("shortcutsButton")},
+                {"data-on-click", "openShortcuts"},
+                {"data-shortcut", kShortcutListKeys.keys}},
+               "?")
       .empty("input", {{"id", "import-file"},
                        {"type", "file"},
                        {"accept", "application/json,.json"},

@@ -1,4 +1,5 @@
 #include "views/table_views.hpp"
+#include "views/shortcut_keys.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
@@ -13,7 +14,8 @@ Html renderWorkspaceHeader(const ViewContext& context) {
                {{"type", "button"},
                 {"id", "add-btn"},
                 {"class", "btn btn-primary"},
-                {"data-on-click", "handleAddByView"}},
+                {"data-on-click", "handleAddByView"},
+                {"data-shortcut", kNewRecordKeys.keys}},
                vm.tt("add"))
       .element("button",
                {{"type", "button"},

@@ -34,7 +34,7 @@ function focusFirstField(dialog: HTMLElement): void {
   (field ?? dialog).focus();
 }
 
-function topDialog(): HTMLElement | undefined {
+export function topDialog(): HTMLElement | undefined {
   return openDialogs().at(-1);
 }
 
