@@ -144,15 +144,17 @@ TEST_F(RegionReadsTest, EveryChangeOfARegionsMarkupComesWithAFieldItReads) {
       {"undo", Json::object()},
       {"closeTaskEditor", Json::object()},
       {"undo", Json::object()},
+      {"openShortcuts", Json::object()},
+      {"toggleLanguage", Json::object()},
+      {"closeShortcuts", Json::object()},
   };
   for (const auto& [name, args] : steps) {
     const auto before = drawAll();
-    const TaskFilters pendingBefore = shell_.pendingFilters;
+    const ShellState shellBefore = shell_;
     ASSERT_TRUE(runCommand(*vm_, shell_, name, args)) << name;
     if (effects_.copies.size() == 1) testing::ScriptedUiEffects::answer(effects_.copies, true);
     while (!effects_.confirms.empty()) testing::ScriptedUiEffects::answer(effects_.confirms, true);
-    const FieldSet changes =
-        vm_->takeChanges() | (shell_.pendingFilters == pendingBefore ? 0 : kPendingFiltersField);
+    const FieldSet changes = vm_->takeChanges() | shellChanges(shellBefore, shell_);
     const auto after = drawAll();
     for (const Region& region : regions().subspan(1)) {
       if (before.at(region.name) != after.at(region.name)) {
