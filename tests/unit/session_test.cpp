@@ -389,7 +389,7 @@ TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) 
   const std::string twinRow = rows["put"][0]["html"];
   EXPECT_EQ(rows["put"][1]["html"].get<std::string>().rfind(
                 R"(<tr class="task-row priority-medium done-row" data-key="task_1" )"
-                R"(data-args="{&quot;id&quot;:&quot;task_1&quot;}">)", 0),
+                R"(data-args="{&quot;id&quot;:&quot;task_1&quot;}" tabindex="0">)", 0),
             0u);
 
   for (const auto& [name, args] : std::initializer_list<std::pair<const char*, Json>>{
