@@ -81,6 +81,7 @@ test("a focused row moves with Up and Down, ticks with Space and asks before Del
   const { page, pageErrors } = await openWorkspace(t);
   const dialogs = answerDialogs(page);
   await importRecords(t, page, { tasks: kTasks, notes: kNotes });
+  dialogs.messages.length = 0; // the import's question
 
   await page.locator('#task-rows tr[data-key="task_a"]').focus();
   await page.keyboard.press("ArrowDown");
