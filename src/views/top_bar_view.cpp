@@ -33,6 +33,15 @@ Html renderTopBar(const ViewContext& context) {
       .element("p", {}, vm.tt("appSubtitle"))
       .close("div")
       .open("div", {{"class", "topbar-actions"}})
+      // First, so that the language button stays last.
+      .element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft shortcuts-btn"},
+                {"aria-label", vm.tt("shortcutsButton")},
+                {"title", vm.tt("shortcutsButton")},
+                {"data-on-click", "openShortcuts"},
+                {"data-shortcut", kShortcutListKeys.keys}},
+               "?")
       .append(historyButton(vm, "undo", "Ctrl+Z", "undo", "undoNamed", "nothingToUndo",
                             vm.nextUndo()))
       .append(historyButton(vm, "redo", "Ctrl+Shift+Z Ctrl+Y", "redo", "redoNamed",
@@ -51,14 +60,6 @@ Html renderTopBar(const ViewContext& context) {
                 {"aria-label", vm.tt("langToggleName")},
                 {"data-on-click", "toggleLanguage"}},
                vm.tt("langToggle"))
-      .element("button",
-               {{"type", "button"},
-                {"class", "btn btn-soft shortcuts-btn"},
-                {"aria-label", vm.tt("shortcutsButton")},
-                {"title", vm.tt("shortcutsButton")},
-                {"data-on-click", "openShortcuts"},
-                {"data-shortcut", kShortcutListKeys.keys}},
-               "?")
       .empty("input", {{"id", "import-file"},
                        {"type", "file"},
                        {"accept", "application/json,.json"},
