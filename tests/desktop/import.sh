@@ -25,9 +25,9 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' | h
 wait_for_start_up_entries || fail "the program wrote no start-up entries"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
-# Keys go to the focused window: GTK 3 takes no keys sent to a window by XSendEvent. The second
-# Tab reaches Import, after Export.
-xdotool key Tab Tab space
+# Keys go to the focused window: GTK 3 takes no keys sent to a window by XSendEvent. The third
+# Tab reaches Import, after the shortcuts button and Export.
+xdotool key Tab Tab Tab space
 for _ in $(seq 150); do chooser=$(windows_titled "导入" | head -n1); [ -n "$chooser" ] && break; sleep 0.2; done
 [ -n "$chooser" ] || fail "no file chooser titled 导入 (Import)"
 xdotool windowfocus --sync "$chooser"
