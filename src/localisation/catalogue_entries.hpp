@@ -14,7 +14,7 @@ struct CatalogueEntry {
 
 // Sorted by key, so that a key is found by a binary search. Each entry carries both languages:
 // a key is in both or in neither.
-inline constexpr std::array<CatalogueEntry, 201> kCatalogue{{
+inline constexpr std::array<CatalogueEntry, 207> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -184,6 +184,12 @@ inline constexpr std::array<CatalogueEntry, 201> kCatalogue{{
     {"requiredTaskTitle", "Task title is required.", "任务标题不能为空。"},
     {"reset", "Reset", "重置"},
     {"save", "Save", "保存"},
+    {"searchLabel", "Search tasks and notes", "搜索任务和笔记"},
+    {"searchNotesMatch", "{count} notes match", "{count} 条笔记匹配"},
+    {"searchNotesMatchOne", "1 note matches", "1 条笔记匹配"},
+    {"searchPlaceholder", "Search (Ctrl+F)", "搜索（Ctrl+F）"},
+    {"searchTasksMatch", "{count} tasks match", "{count} 个任务匹配"},
+    {"searchTasksMatchOne", "1 task matches", "1 个任务匹配"},
     {"shortcutClearSearch", "Clear the search (in the search field)", "清空搜索（在搜索框中）"},
     {"shortcutCloseWindow", "Close the window", "关闭窗口"},
     {"shortcutDelete", "Delete the focused row (asks first)", "删除选中的行（先确认）"},

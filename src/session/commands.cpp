@@ -159,6 +159,13 @@ const std::array kCommands{
               vm.setFilters(std::move(filters));
               return true;
             }},
+    Command{"setSearchQuery",
+            {{"value"}},
+            false,
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
+              vm.setSearchQuery(text(args, "value"));
+              return true;
+            }},
     // The filter dialog's working copy of the filters, edited field by field, then applied, or
     // reset together with the filters in force.
     Command{"setPendingFilter",

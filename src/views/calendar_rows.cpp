@@ -18,10 +18,11 @@ namespace {
 constexpr std::size_t kDaysInWeek = 7;
 constexpr std::size_t kChipsShown = 2;
 
-Html chip(const Task& task) {
+Html chip(const WorkspaceViewModel& vm, const Task& task) {
   std::string classes = "calendar-task ";
   classes += priorityEntry(task.priority).styleClass;
   if (!isOpenStatus(task.status)) classes += " done";
+  if (!vm.searchKeeps(task)) classes += " dimmed";
   Html html;
   html.element("button",
                {{"type", "button"},
@@ -66,7 +67,7 @@ Html dayCell(const ViewContext& context, const CalendarCell& cell) {
   }
   html.close("button").close("div").open("div", {{"class", "calendar-cell-tasks"}});
   for (std::size_t i = 0; i < cell.tasks.size() && i < kChipsShown; ++i) {
-    html.append(chip(cell.tasks[i]));
+    html.append(chip(vm, cell.tasks[i]));
   }
   if (cell.tasks.size() > kChipsShown) {
     std::string more = "+";

@@ -1,8 +1,8 @@
 #include <array>
 #include <string>
 
-#include "views/table_parts.hpp"
 #include "views/shortcut_keys.hpp"
+#include "views/table_parts.hpp"
 #include "views/table_views.hpp"
 #include "workspace/note_preview.hpp"
 #include "workspace/workspace_view_model.hpp"
@@ -12,17 +12,26 @@ namespace {
 
 constexpr std::array<MessageKey, 4> kColumns{"title", "tag", "content", "actions"};
 
+std::uint64_t noteRowMarks(const ViewContext& context, const Note& note) {
+  return searchMarksDigest(context.vm, {note.title, note.tag, notePreview(note.content)});
+}
+
 }  // namespace
 
 Html renderNoteRow(const ViewContext& context, const Note& note, std::string_view key) {
   const WorkspaceViewModel& vm = context.vm;
   Html html;
   html.open("tr", {{"data-key", key}, {"data-args", rowArgs(note.id)}, {"tabindex", "0"}})
-      .element("td", {}, shownOrPlaceholder(vm, note.title))
-      .element("td", {}, shownOrPlaceholder(vm, note.tag))
+      .open("td")
+      .append(searchMarked(vm, note.title))
+      .close("td")
+      .open("td")
+      .append(searchMarked(vm, note.tag))
+      .close("td")
       .open("td", {{"class", "note-content-cell"}, {"title", shownOrPlaceholder(vm, note.content)}})
-      .element("div", {{"class", "note-content-preview"}},
-               shownOrPlaceholder(vm, notePreview(note.content)))
+      .open("div", {{"class", "note-content-preview"}})
+      .append(searchMarked(vm, notePreview(note.content)))
+      .close("div")
       .close("td")
       .open("td", {{"class", "actions-cell"}})
       .open("div", {{"class", "row-actions note-row-actions"}})
@@ -55,7 +64,8 @@ Html renderNotePane(const ViewContext& context) {
 }
 
 std::unique_ptr<RowSet> noteRows(const ViewContext& context) {
-  return std::make_unique<RecordRowSet<Note>>(context, context.vm.notes(), renderNoteRow);
+  return std::make_unique<RecordRowSet<Note>>(context, context.vm.notes(), renderNoteRow,
+                                              noteRowMarks);
 }
 
 }  // namespace tessellon

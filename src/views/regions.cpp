@@ -11,15 +11,16 @@
 namespace tessellon {
 namespace {
 
-// A row shows its record and words of the current language.
+// A row shows its record and words of the current language; the search's marks in it count in
+// its fingerprint, so that a keystroke draws again only the rows whose marks it moves.
 constexpr std::array kTaskRows{RowList{"task-rows", inputs::tasks, field::language, taskRows}};
 constexpr std::array kNoteRows{RowList{"note-rows", inputs::notes, field::language, noteRows}};
 
-// A week shows its days' tasks, the selection, today and the days' names; an item of the
-// selected day shows its task in words of the current language.
+// A week shows its days' tasks, dimmed when the search leaves them out, the selection, today and
+// the days' names; an item of the selected day shows its task in words of the current language.
 constexpr std::array kCalendarRows{
     RowList{"calendar-weeks", inputs::calendarCells | field::selectedCalendarDate,
-            field::language, calendarWeeks},
+            field::language | field::searchQuery, calendarWeeks},
     RowList{"calendar-day-tasks", inputs::selectedDateTasks, field::language, calendarDayTasks},
 };
 
@@ -29,7 +30,10 @@ constexpr std::array kRegions{
     Region{"sidebar", "app", field::language | field::view | inputs::stats, renderSidebar},
     Region{"clock", "sidebar", field::language | kClockField, renderClock},
     // The header shows the sort and, by view, is drawn or not; each pane marks itself active.
-    Region{"workspace", "app", field::language | field::view | field::sort, renderWorkspacePanel},
+    Region{"workspace", "app", field::language | field::view | field::sort | field::searchQuery,
+           renderWorkspacePanel},
+    Region{"search-matches", "workspace", field::view | inputs::tasks | inputs::notes,
+           renderSearchMatches},
     Region{"task-pane", "workspace", field::view | field::language | inputs::tasks,
            renderTaskPane, kTaskRows},
     Region{"quick-add-tasks", "task-pane", field::language | field::today | field::quickAddTasks,

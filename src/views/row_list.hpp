@@ -43,19 +43,26 @@ struct RowList {
 };
 
 // Rows that each show one record, drawn by `render` from the record and the context alone.
+// `marks`, when given, digests what a row shows of the context besides its record (the search's
+// marks in its texts, 0 for none), so that only the rows whose marks change are drawn again.
 template <typename Record>
 class RecordRowSet final : public RowSet {
  public:
   using Records = std::vector<std::reference_wrapper<const Record>>;
   using Render = Html (*)(const ViewContext&, const Record&, std::string_view key);
+  using Marks = std::uint64_t (*)(const ViewContext&, const Record&);
 
-  RecordRowSet(const ViewContext& context, const Records& records, Render render)
-      : context_(context), records_(records), render_(render) {}
+  RecordRowSet(const ViewContext& context, const Records& records, Render render,
+               Marks marks = nullptr)
+      : context_(context), records_(records), render_(render), marks_(marks) {}
 
   std::size_t size() const override { return records_.size(); }
   std::string_view id(std::size_t row) const override { return records_[row].get().id; }
   std::uint64_t fingerprint(std::size_t row) const override {
-    return fingerprintOf(records_[row].get());
+    const std::uint64_t own = fingerprintOf(records_[row].get());
+    const std::uint64_t marks = marks_ ? marks_(context_, records_[row].get()) : 0;
+    // Mixed so that marks never cancel a change of the record.
+    return marks == 0 ? own : own ^ ((marks + 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull);
   }
   Html render(std::size_t row, std::string_view key) const override {
     return render_(context_, records_[row].get(), key);
@@ -65,6 +72,7 @@ class RecordRowSet final : public RowSet {
   const ViewContext& context_;
   const Records& records_;
   Render render_;
+  Marks marks_;
 };
 
 }  // namespace tessellon

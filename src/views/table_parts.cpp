@@ -32,6 +32,38 @@ std::string shownOrPlaceholder(const WorkspaceViewModel& vm, std::string_view te
   return text.empty() ? vm.tt("empty") : std::string(text);
 }
 
+Html searchMarked(const WorkspaceViewModel& vm, std::string_view text) {
+  Html html;
+  if (text.empty()) {
+    html.text(vm.tt("empty"));
+    return html;
+  }
+  std::size_t at = 0;
+  for (const TextRange& range : vm.search().rangesIn(text)) {
+    html.text(text.substr(at, range.begin - at))
+        .element("mark", {}, text.substr(range.begin, range.end - range.begin));
+    at = range.end;
+  }
+  html.text(text.substr(at));
+  return html;
+}
+
+std::uint64_t searchMarksDigest(const WorkspaceViewModel& vm,
+                                std::initializer_list<std::string_view> texts) {
+  if (vm.search().empty()) return 0;
+  std::uint64_t digest = 0;  // stays 0 while nothing is marked
+  std::uint64_t part = 0;
+  for (const std::string_view text : texts) {
+    ++part;
+    for (const TextRange& range : vm.search().rangesIn(text)) {
+      for (const std::uint64_t value : {part, std::uint64_t{range.begin}, std::uint64_t{range.end}}) {
+        digest = (digest ^ value) * 0x100000001b3ull;
+      }
+    }
+  }
+  return digest;
+}
+
 Html nextStepButton(const WorkspaceViewModel& vm, const Task& task, std::string_view key,
                     std::string_view list) {
   const std::size_t occurrence = occurrenceInKey(key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +33,12 @@ Html renderTablePane(const ViewContext& context, const TablePane& pane, bool emp
 
 // The text, or the placeholder for a blank one.
 std::string shownOrPlaceholder(const WorkspaceViewModel& vm, std::string_view text);
+
+// The text, or the placeholder for a blank one, with what the search found in it marked.
+Html searchMarked(const WorkspaceViewModel& vm, std::string_view text);
+// A digest of where the search marks these texts: 0 when it marks none of them.
+std::uint64_t searchMarksDigest(const WorkspaceViewModel& vm,
+                                std::initializer_list<std::string_view> texts);
 
 // A row's button that asks the assistant for the task's next step; it waits while the assistant
 // is busy, by the page-wide flag, so that a busy change sends no rows. The row keyed `key` is in

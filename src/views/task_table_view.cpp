@@ -14,6 +14,10 @@ namespace {
 constexpr std::array<MessageKey, 7> kColumns{
     "status", "title", "tag", "priority", "dueDate", "description", "actions"};
 
+std::uint64_t taskRowMarks(const ViewContext& context, const Task& task) {
+  return searchMarksDigest(context.vm, {task.title, task.tag, task.description});
+}
+
 }  // namespace
 
 Html renderTaskRow(const ViewContext& context, const Task& task, std::string_view key) {
@@ -40,12 +44,18 @@ Html renderTaskRow(const ViewContext& context, const Task& task, std::string_vie
       .element("span", {}, optionLabel(vm.statusOptions(), task.status))
       .close("span")
       .close("td")
-      .element("td", {}, title)
-      .element("td", {}, shownOrPlaceholder(vm, task.tag))
+      .open("td")
+      .append(searchMarked(vm, task.title))
+      .close("td")
+      .open("td")
+      .append(searchMarked(vm, task.tag))
+      .close("td")
       .element("td", {}, optionLabel(vm.priorityOptions(), task.priority))
       .element("td", {}, shownOrPlaceholder(vm, task.dueDate))
       .open("td", {{"class", "description-cell"}})
-      .element("div", {{"class", "description-main"}}, shownOrPlaceholder(vm, task.description))
+      .open("div", {{"class", "description-main"}})
+      .append(searchMarked(vm, task.description))
+      .close("div")
       .close("td")
       .open("td", {{"class", "actions-cell"}})
       .open("div", {{"class", "row-actions task-row-actions"}})
@@ -74,7 +84,8 @@ Html renderTaskPane(const ViewContext& context) {
 }
 
 std::unique_ptr<RowSet> taskRows(const ViewContext& context) {
-  return std::make_unique<RecordRowSet<Task>>(context, context.vm.tasks(), renderTaskRow);
+  return std::make_unique<RecordRowSet<Task>>(context, context.vm.tasks(), renderTaskRow,
+                                              taskRowMarks);
 }
 
 }  // namespace tessellon

@@ -1,8 +1,33 @@
-#include "views/table_views.hpp"
+#include <string>
+
+#include "records/json_text.hpp"
 #include "views/shortcut_keys.hpp"
+#include "views/table_views.hpp"
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
+namespace {
+
+Html searchField(const ViewContext& context) {
+  const WorkspaceViewModel& vm = context.vm;
+  Html html;
+  html.open("div", {{"class", "search-box"}, {"role", "search"}})
+      .empty("input", {{"id", "search-input"},
+                       {"type", "text"},
+                       {"role", "searchbox"},
+                       {"autocomplete", "off"},
+                       {"aria-label", vm.tt("searchLabel")},
+                       {"placeholder", vm.tt("searchPlaceholder")},
+                       {"value", vm.searchQuery()},
+                       {"data-on-input", "setSearchQuery"},
+                       {"data-shortcut", kSearchKeys.keys},
+                       Attr::boolean("data-clears-on-escape", true)})
+      .append(renderSearchMatches(context))
+      .close("div");
+  return html;
+}
+
+}  // namespace
 
 Html renderWorkspaceHeader(const ViewContext& context) {
   const WorkspaceViewModel& vm = context.vm;
@@ -25,6 +50,7 @@ Html renderWorkspaceHeader(const ViewContext& context) {
                 {"data-args", R"({"open":true})"}},
                vm.tt("filter"))
       .close("div")
+      .append(searchField(context))
       .open("div", {{"class", "right-actions"}})
       .element("label", {{"for", "sort-select"}}, vm.tt("sort"))
       .open("select", {{"id", "sort-select"},
@@ -36,6 +62,32 @@ Html renderWorkspaceHeader(const ViewContext& context) {
                  option.label);
   }
   html.close("select").close("div").close("div");
+  return html;
+}
+
+// While a search is typed: how many records of the other kind it finds, as a button that shows
+// them. Nothing while the search is empty or finds none of them.
+Html renderSearchMatches(const ViewContext& context) {
+  const WorkspaceViewModel& vm = context.vm;
+  Html html;
+  html.open("div",
+            {{"class", "search-matches"}, {"data-region", "search-matches"}, {"aria-live", "polite"}});
+  if (!vm.search().empty()) {
+    const bool onNotes = vm.view() == ViewId::notes;
+    const std::size_t count = onNotes ? vm.tasks().size() : vm.notes().size();
+    if (count > 0) {
+      const MessageKey text =
+          onNotes ? (count == 1 ? MessageKey("searchTasksMatchOne") : MessageKey("searchTasksMatch"))
+                  : (count == 1 ? MessageKey("searchNotesMatchOne") : MessageKey("searchNotesMatch"));
+      html.element("button",
+                   {{"type", "button"},
+                    {"class", "link-btn"},
+                    {"data-on-click", "setView"},
+                    {"data-args", dumpCompact(Json{{"view", onNotes ? "tasks" : "notes"}})}},
+                   vm.tt(text, {{"count", std::to_string(count)}}));
+    }
+  }
+  html.close("div");
   return html;
 }
 

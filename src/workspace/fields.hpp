@@ -40,14 +40,16 @@ inline constexpr FieldSet notice = 1ull << 27;  // the notice at the foot of the
 inline constexpr FieldSet quickAddTasks = 1ull << 28;  // the quick-add field above the task table
 inline constexpr FieldSet quickAddDay = 1ull << 29;    // the one in the calendar's day panel
 inline constexpr FieldSet history = 1ull << 30;  // the changes that can be undone and redone
+inline constexpr FieldSet searchQuery = 1ull << 31;
 // Bits from here up belong to the views' own state.
 inline constexpr FieldSet firstViewBit = 1ull << 48;
 }  // namespace field
 
 // The fields each derived value is computed from; a view that shows one reads these.
 namespace inputs {
-inline constexpr FieldSet tasks = field::tasks | field::filters | field::sort | field::language;
-inline constexpr FieldSet notes = field::notes | field::filters;
+inline constexpr FieldSet tasks =
+    field::tasks | field::filters | field::sort | field::language | field::searchQuery;
+inline constexpr FieldSet notes = field::notes | field::filters | field::searchQuery;
 inline constexpr FieldSet stats = field::tasks | field::notes | field::today;
 inline constexpr FieldSet tagOptions = field::tasks | field::notes | field::language;
 inline constexpr FieldSet optionLists = field::language;

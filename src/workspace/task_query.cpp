@@ -79,11 +79,11 @@ bool meetsFilters(const Task& task, const TaskFilters& filters) {
 }
 
 TaskRefs queryTasks(const std::vector<Task>& tasks, const TaskFilters& filters, SortKey sort,
-                    const Collation& collation) {
+                    const Collation& collation, const TextSearch& search) {
   TaskRefs kept;
   kept.reserve(tasks.size());
-  for (const Task& task : tasks) {
-    if (meetsFilters(task, filters)) kept.emplace_back(task);
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    if (meetsFilters(tasks[i], filters) && search.keeps(i)) kept.emplace_back(tasks[i]);
   }
   switch (sort) {
     case SortKey::dueDateAsc:
@@ -113,11 +113,12 @@ TaskRefs queryTasks(const std::vector<Task>& tasks, const TaskFilters& filters, 
   return kept;
 }
 
-NoteRefs notesTagged(const std::vector<Note>& notes, std::string_view tag) {
+NoteRefs notesTagged(const std::vector<Note>& notes, std::string_view tag,
+                     const TextSearch& search) {
   NoteRefs kept;
   kept.reserve(notes.size());
-  for (const Note& note : notes) {
-    if (tag.empty() || note.tag == tag) kept.emplace_back(note);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if ((tag.empty() || notes[i].tag == tag) && search.keeps(i)) kept.emplace_back(notes[i]);
   }
   return kept;
 }

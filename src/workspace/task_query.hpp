@@ -8,6 +8,7 @@
 
 #include "records/records.hpp"
 #include "workspace/collation.hpp"
+#include "workspace/search_index.hpp"
 
 namespace tessellon {
 
@@ -36,12 +37,13 @@ using NoteRefs = std::vector<std::reference_wrapper<const Note>>;
 
 bool meetsFilters(const Task& task, const TaskFilters& filters);
 
-// The tasks that meet the filters, in a stable order under the sort key.
+// The tasks that meet the filters and the search, in a stable order under the sort key.
 TaskRefs queryTasks(const std::vector<Task>& tasks, const TaskFilters& filters, SortKey sort,
-                    const Collation& collation);
+                    const Collation& collation, const TextSearch& search = {});
 
-// In stored order, only those tagged `tag` unless it is empty.
-NoteRefs notesTagged(const std::vector<Note>& notes, std::string_view tag);
+// In stored order, only those tagged `tag` unless it is empty, and that the search keeps.
+NoteRefs notesTagged(const std::vector<Note>& notes, std::string_view tag,
+                     const TextSearch& search = {});
 
 // The order of one day's tasks: open before done, then higher priority, then title, then stored
 // order (the caller sorts stably).

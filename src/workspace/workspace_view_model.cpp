@@ -87,13 +87,25 @@ Collation WorkspaceViewModel::collation() const {
 }
 
 const TaskRefs& WorkspaceViewModel::tasks() const {
-  return tasks_.get(revisions_.latest(inputs::tasks),
-                    [&] { return queryTasks(data_.tasks, filters_, sort_, collation()); });
+  return tasks_.get(revisions_.latest(inputs::tasks), [&] {
+    const TextSearch search =
+        search_.empty() ? TextSearch{}
+                        : TextSearch{&search_, taskIndex_.texts(data_.tasks, revisions_.latest(field::tasks))};
+    return queryTasks(data_.tasks, filters_, sort_, collation(), search);
+  });
 }
 
 const NoteRefs& WorkspaceViewModel::notes() const {
-  return notes_.get({revisions_.latest(field::notes), filters_.noteTag},
-                    [&] { return notesTagged(data_.notes, filters_.noteTag); });
+  return notes_.get({revisions_.latest(field::notes | field::searchQuery), filters_.noteTag}, [&] {
+    const TextSearch search =
+        search_.empty() ? TextSearch{}
+                        : TextSearch{&search_, noteIndex_.texts(data_.notes, revisions_.latest(field::notes))};
+    return notesTagged(data_.notes, filters_.noteTag, search);
+  });
+}
+
+bool WorkspaceViewModel::searchKeeps(const Task& task) const {
+  return search_.empty() || search_.matchesFolded(searchTextOf(task));
 }
 
 const OverviewStats& WorkspaceViewModel::stats() const {
@@ -180,6 +192,13 @@ void WorkspaceViewModel::setSort(SortKey sort) { assign(sort_, sort, field::sort
 
 void WorkspaceViewModel::setFilters(TaskFilters filters) {
   assign(filters_, std::move(filters), field::filters);
+}
+
+void WorkspaceViewModel::setSearchQuery(std::string text) {
+  if (text == searchQuery_) return;
+  searchQuery_ = std::move(text);
+  search_ = SearchQuery(searchQuery_);
+  changed(field::searchQuery);
 }
 
 // ---- Completing and deleting ----

@@ -26,6 +26,7 @@
 #include "workspace/note_viewer_mode.hpp"
 #include "workspace/notice.hpp"
 #include "workspace/outside_ports.hpp"
+#include "workspace/search_index.hpp"
 #include "workspace/overview_stats.hpp"
 #include "workspace/quick_add_field.hpp"
 #include "workspace/quick_add_phrase.hpp"
@@ -83,6 +84,9 @@ class WorkspaceViewModel final : private AiReporter {
   const std::vector<Task>& rawTasks() const { return data_.tasks; }
   SortKey sort() const { return sort_; }
   const TaskFilters& filters() const { return filters_; }
+  // The search field's text as typed, and its words.
+  const std::string& searchQuery() const { return searchQuery_; }
+  const SearchQuery& search() const { return search_; }
   CalendarCursor calendar() const { return calendar_; }
   const std::string& selectedCalendarDate() const { return selectedCalendarDate_; }
   // Today's UTC date, which every rule about today reads; it moves at midnight while the window
@@ -116,6 +120,9 @@ class WorkspaceViewModel final : private AiReporter {
   const std::array<std::string, 7>& weekdays() const;
   const std::string& monthLabel() const;
   DerivedComputations derivedComputations() const;
+  // Whether the search keeps the task (all do while it is empty), for views that show every
+  // task and mark those it leaves out.
+  bool searchKeeps(const Task& task) const;
 
   // The assistant.
   const std::string& aiProvider() const { return settings_.aiProvider; }
@@ -135,6 +142,7 @@ class WorkspaceViewModel final : private AiReporter {
   void setView(ViewId view);
   void setSort(SortKey sort);
   void setFilters(TaskFilters filters);
+  void setSearchQuery(std::string text);
   void setTaskModalOpen(bool open);
   void setNoteModalOpen(bool open);
   void setFilterModalOpen(bool open);
@@ -284,6 +292,8 @@ class WorkspaceViewModel final : private AiReporter {
   ViewId view_ = ViewId::tasks;
   SortKey sort_ = SortKey::dueDateAsc;
   TaskFilters filters_;
+  std::string searchQuery_;
+  SearchQuery search_;
   std::string today_;
   std::optional<TimerId> dateTimer_;
   CalendarCursor calendar_;
@@ -322,6 +332,9 @@ class WorkspaceViewModel final : private AiReporter {
   // Each is keyed by the latest change among its inputs; the note list also by the note tag, the
   // only filter it reads.
   using StampAndText = std::pair<std::uint64_t, std::string>;
+  // The held lists' folded texts, built at the first search and kept up to date from then on.
+  mutable SearchIndex<Task> taskIndex_;
+  mutable SearchIndex<Note> noteIndex_;
   Memo<TaskRefs> tasks_;
   Memo<NoteRefs, StampAndText> notes_;
   Memo<OverviewStats> stats_;

@@ -217,6 +217,7 @@ void WorkspaceViewModel::installBackup(BackupContent content) {
   showStoredKey();
   setView(ViewId::tasks);
   setFilters({});
+  setSearchQuery({});
   setSort(SortKey::dueDateAsc);
   if (languageChanged) publishDocument();
   setAiStatus(tt("importSuccess"));
