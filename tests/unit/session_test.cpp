@@ -462,6 +462,59 @@ TEST_F(SessionTest, ALongTableSendsItsFirstRowsAndTheRowsThePageAsksFor) {
   EXPECT_TRUE(sent_.empty());
 }
 
+// A keystroke of a search draws again the rows whose marks it moves, and only those; the other
+// kind's count and the calendar's dimmed chips follow.
+TEST_F(SessionTest, ASearchRedrawsOnlyTheRowsWhoseMarksChange) {
+  ready();
+  importBackup(
+      R"({"tasks":[{"id":"task_a","title":"report","dueDate":"2025-12-10"},)"
+      R"({"id":"task_b","title":"report xo","dueDate":"2025-12-11"},)"
+      R"({"id":"task_c","title":"gamma","dueDate":"2025-12-12"}],)"
+      R"("notes":[{"id":"note_a","title":"Report notes"}],"language":"en"})");
+  const auto listOps = [this](const char* list) -> Json {
+    for (const Json& message : sent_) {
+      for (const Json& ops : message["rows"]) {
+        if (ops["list"] == list) return ops;
+      }
+    }
+    return nullptr;
+  };
+  const auto putKeys = [](const Json& ops) {
+    std::vector<std::string> keys;
+    if (ops.is_object()) {
+      for (const Json& put : ops["put"]) keys.push_back(put["key"]);
+    }
+    return keys;
+  };
+
+  sent_.clear();
+  typed("setSearchQuery", {{"value", "report"}}, "search-input");
+  Json rows = listOps("task-rows");
+  ASSERT_TRUE(rows.is_object());
+  EXPECT_EQ(rows["remove"], Json::array({"task_c"}));
+  EXPECT_EQ(putKeys(rows), (std::vector<std::string>{"task_b", "task_a"}));
+  EXPECT_NE(rows["put"][1]["html"].get<std::string>().find("<td><mark>report</mark></td>"),
+            std::string::npos);
+  EXPECT_NE(lastHtml("search-matches").find("1 note matches"), std::string::npos);
+  // The field's own text is the page's: the header is not sent back.
+  const std::vector<std::string> regions = patchedRegions();
+  EXPECT_EQ(std::count(regions.begin(), regions.end(), "workspace"), 0);
+  const Json weeks = listOps("calendar-weeks");
+  ASSERT_TRUE(weeks.is_object());
+  std::string markup;
+  for (const Json& put : weeks["put"]) markup += put.value("html", "");
+  EXPECT_NE(markup.find(R"(class="calendar-task medium dimmed" title="gamma")"), std::string::npos);
+  EXPECT_NE(markup.find(R"(class="calendar-task medium" title="report xo")"), std::string::npos);
+
+  sent_.clear();
+  typed("setSearchQuery", {{"value", "report o"}}, "search-input");
+  rows = listOps("task-rows");
+  ASSERT_TRUE(rows.is_object());
+  EXPECT_EQ(putKeys(rows), (std::vector<std::string>{"task_b"})) << "task_a's marks did not move";
+  EXPECT_NE(rows["put"][0]["html"].get<std::string>().find("<mark>report</mark> x<mark>o</mark>"),
+            std::string::npos);
+}
+
 TEST_F(SessionTest, ADialogIsDrawnInItsSlotAloneAndTypingInItSendsNothingElse) {
   ready();
   EXPECT_NE(lastHtml("app").find(R"(<div class="dialog-slot" data-region="task-editor"></div>)"),

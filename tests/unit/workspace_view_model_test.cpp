@@ -1013,6 +1013,55 @@ TEST_F(WorkspaceViewModelTest, ADeleteOrImportLeavesANoticeWhoseUndoBringsItBack
   vm().toggleTaskDone("t1", false);
   ASSERT_TRUE(vm().notice());
   EXPECT_TRUE(std::holds_alternative<ExportNotice>(*vm().notice()));
+
+TEST_F(WorkspaceViewModelTest, TheSearchNarrowsBothListsTogetherWithTheFiltersAndTheSort) {
+  open({.tasks = {{.id = "t1", .title = "季度报告", .tag = "work", .priority = "Low", .dueDate = "2025-12-02"},
+                  {.id = "t2", .title = "Report draft", .tag = "home", .priority = "High", .dueDate = "2025-12-01"},
+                  {.id = "t3", .title = "Call", .description = "about the ＲＥＰＯＲＴ", .priority = "Medium"},
+                  {.id = "t4", .title = "Shop", .tag = "report"}},
+        .notes = {{.id = "n1", .title = "会议", .content = "讨论季度报告"},
+                  {.id = "n2", .title = "Idea", .tag = "Report"},
+                  {.id = "n3", .title = "Other"}}});
+  const auto ids = [](const auto& records) {
+    std::vector<std::string> kept;
+    for (const auto& record : records) kept.push_back(record.get().id);
+    return kept;
+  };
+
+  vm().setSearchQuery("report");
+  EXPECT_EQ(vm().takeChanges() & (field::searchQuery), field::searchQuery);
+  // Title, tag or description; full-width letters too; in the sort's order, undated last.
+  EXPECT_EQ(ids(vm().tasks()), (std::vector<std::string>{"t2", "t3", "t4"}));
+  EXPECT_EQ(ids(vm().notes()), (std::vector<std::string>{"n2"}));
+  vm().setSort(SortKey::priorityHigh);
+  EXPECT_EQ(ids(vm().tasks()), (std::vector<std::string>{"t2", "t3", "t4"}));
+  vm().setFilters({.taskTag = "home", .noteTag = "idea"});
+  EXPECT_EQ(ids(vm().tasks()), (std::vector<std::string>{"t2"}));
+  EXPECT_EQ(ids(vm().notes()), (std::vector<std::string>{}));
+  vm().setFilters({});
+
+  vm().setSearchQuery("报告");
+  EXPECT_EQ(ids(vm().tasks()), (std::vector<std::string>{"t1"}));
+  EXPECT_EQ(ids(vm().notes()), (std::vector<std::string>{"n1"}));
+  vm().setSearchQuery("季度 报告 会议");
+  EXPECT_EQ(ids(vm().notes()), (std::vector<std::string>{"n1"}));
+  EXPECT_EQ(ids(vm().tasks()), (std::vector<std::string>{}));
+
+  // A change of a record while a search is typed is searched as it now reads.
+  vm().setSearchQuery("shop");
+  vm().openTaskModal("t4");
+  vm().setTaskDraft({.title = "Groceries", .tag = "report", .priority = "Medium", .status = "Open"});
+  ASSERT_TRUE(vm().saveTaskDraft());
+  EXPECT_EQ(ids(vm().tasks()), (std::vector<std::string>{}));
+  vm().setSearchQuery("groc");
+  EXPECT_EQ(ids(vm().tasks()), (std::vector<std::string>{"t4"}));
+
+  // The calendar shows every task and asks which ones the search keeps.
+  EXPECT_TRUE(vm().searchKeeps(vm().rawTasks()[3]));
+  EXPECT_FALSE(vm().searchKeeps(vm().rawTasks()[0]));
+  vm().setSearchQuery("");
+  EXPECT_EQ(ids(vm().tasks()).size(), 4u);
+  EXPECT_TRUE(vm().searchKeeps(vm().rawTasks()[0]));
 }
 
 }  // namespace
