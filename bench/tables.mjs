@@ -2,7 +2,7 @@
 // generated workspace of 10,000 tasks and 2,000 notes. Prints medians; it is a measurement, not
 // a test.
 //   node bench/tables.mjs BUILD_DIR [RUNS]
-import { rm } from "node:fs/promises";
+import { readFile, rm } from "node:fs/promises";
 import path from "node:path";
 import { launchBrowser, makeTempDir, openPage, startServer } from "../tests/e2e/support.mjs";
 import { generateWorkspace, kBusyDay, writeWorkspaceStore } from "../tests/e2e/workspace_fixture.mjs";
@@ -15,16 +15,56 @@ process.env.TESSELLON_WEB = path.join(build, "tessellon-web");
 // Counts the characters of every app message the page receives.
 const countReceivedBytes = () => {
   window.__received = 0;
+  window.__messages = 0;
   const Original = window.EventSource;
   window.EventSource = class extends Original {
     constructor(...args) {
       super(...args);
       this.addEventListener("message", (event) => {
         window.__received += new TextEncoder().encode(event.data).length;
+        window.__messages += 1;
+        window.__lastMessageAt = performance.now();
       });
     }
   };
 };
+
+// CPU time the process has used, in ms (user and system, counted in ticks of 10 ms).
+async function processCpuMs(pid) {
+  const fields = (await readFile(`/proc/${pid}/stat`, "utf8")).split(") ")[1].split(" ");
+  return (Number(fields[11]) + Number(fields[12])) * 10;
+}
+
+// Types `text` into the search field as one input event. Resolves with the ms until the frame
+// after the answer ("total") and from the answer's arrival to that frame ("page"), or null when
+// no answer came (the text found what it found before).
+function timeSearchKey(page, text) {
+  return page.evaluate(async (text) => {
+    const field = document.getElementById("search-input");
+    const before = window.__messages;
+    const start = performance.now();
+    field.value = text;
+    field.dispatchEvent(new InputEvent("input", { bubbles: true }));
+    return new Promise((resolve) => {
+      const giveUp = setTimeout(() => resolve(null), 2000);
+      const check = () => {
+        if (window.__messages === before) {
+          setTimeout(check, 0);
+          return;
+        }
+        clearTimeout(giveUp);
+        // The answer is applied in the task that receives it; the next frame shows it.
+        requestAnimationFrame(() =>
+          setTimeout(() => {
+            const end = performance.now();
+            resolve({ total: end - start, page: end - window.__lastMessageAt });
+          }, 0),
+        );
+      };
+      check();
+    });
+  }, text);
+}
 
 async function main() {
   const dataDir = await makeTempDir("bench-data");
@@ -127,6 +167,27 @@ async function main() {
       );
     }
 
+    // Search: a query typed into the header's field one character at a time, on the task view.
+    // Each keystroke is timed from its input event to the frame that shows the answer; of that,
+    // the part from the answer's arrival is the page's, and the program's CPU for all of them is
+    // read from /proc. The rest is the browser's request to loopback and back.
+    const searchKeys = [];
+    const searchPage = [];
+    let searchCpuMs = 0;
+    for (const query of ["follow-up on item 99", "家庭 item 1", "task 12", "description of task 7"]) {
+      for (let length = 1; length <= query.length; length += 1) {
+        const typed = query.slice(0, length);
+        if (typed.endsWith(" ")) continue; // the same words as before: nothing to answer
+        const cpuBefore = await processCpuMs(server.pid);
+        const timing = await timeSearchKey(page, typed);
+        searchCpuMs += (await processCpuMs(server.pid)) - cpuBefore;
+        if (!timing) continue;
+        searchKeys.push(timing.total);
+        searchPage.push(timing.page);
+      }
+      await timeSearchKey(page, "");
+    }
+
     // The calendar, on the month holding the day with 300 tasks.
     await page.evaluate(navButton(2));
     await page.locator("#calendar-table td.calendar-cell").first().waitFor();
@@ -185,6 +246,11 @@ async function main() {
     console.log(`one typed character in the editor's title until answered: ${format(typed)}`);
     console.log(`quick add: the key that completes "fri" until its chip shows: ${format(chipKeys)}, ${median(chipBytes)} bytes`);
     console.log(`quick add: Enter until the task is counted and the field empty: ${format(quickAdds)}`);
+    console.log(
+      `search, one key typed until the table shows the answer: ${format(searchKeys)}; of it the page, ` +
+        `from the answer's arrival to the frame: ${format(searchPage)}; the program's CPU: ` +
+        `${(searchCpuMs / searchKeys.length).toFixed(1)} ms a key (${searchKeys.length} keys)`,
+    );
     console.log(`calendar: change the month until drawn: ${format(monthChanges)}, ${median(calendarBytes)} bytes`);
     console.log(`calendar: select a day until drawn: ${format(daySelections)}`);
     console.log(`calendar: tick a task of the 300-task day until drawn: ${format(dayTicks)}`);

@@ -29,8 +29,8 @@ inline constexpr Shortcut kCloseWindowKeys{"Ctrl+W", "shortcutCloseWindow"};
 
 // What the shortcuts overlay lists, in this order.
 inline constexpr std::array kShortcutList{
-    kNewRecordKeys, kSearchKeys,   kClearSearchKeys, kSaveKeys,  kShortcutListKeys,
-    kRowMoveKeys,   kTickRowKeys,  kDeleteRowKeys,   kQuitKeys,  kCloseWindowKeys,
+    kNewRecordKeys, kSearchKeys,  kClearSearchKeys, kSaveKeys, kShortcutListKeys,
+    kRowMoveKeys,   kTickRowKeys, kDeleteRowKeys,   kQuitKeys, kCloseWindowKeys,
 };
 
 }  // namespace tessellon

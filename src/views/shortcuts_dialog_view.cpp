@@ -29,7 +29,8 @@ Html renderShortcutsDialog(const ViewContext& context) {
   const WorkspaceViewModel& vm = context.vm;
   if (!context.shell.shortcutsOpen) return closedDialog(kRegion);
   Html body;
-  body.open("table", {{"class", "shortcut-list"}, {"aria-labelledby", "shortcuts-title"}}).open("tbody");
+  body.open("table", {{"class", "shortcut-list"}, {"aria-labelledby", "shortcuts-title"}})
+      .open("tbody");
   for (const Shortcut& shortcut : kShortcutList) {
     body.open("tr")
         .open("th", {{"scope", "row"}})

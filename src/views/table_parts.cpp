@@ -56,7 +56,8 @@ std::uint64_t searchMarksDigest(const WorkspaceViewModel& vm,
   for (const std::string_view text : texts) {
     ++part;
     for (const TextRange& range : vm.search().rangesIn(text)) {
-      for (const std::uint64_t value : {part, std::uint64_t{range.begin}, std::uint64_t{range.end}}) {
+      for (const std::uint64_t value : {part, std::uint64_t{range.begin},
+                                        std::uint64_t{range.end}}) {
         digest = (digest ^ value) * 0x100000001b3ull;
       }
     }

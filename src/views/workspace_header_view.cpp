@@ -70,15 +70,17 @@ Html renderWorkspaceHeader(const ViewContext& context) {
 Html renderSearchMatches(const ViewContext& context) {
   const WorkspaceViewModel& vm = context.vm;
   Html html;
-  html.open("div",
-            {{"class", "search-matches"}, {"data-region", "search-matches"}, {"aria-live", "polite"}});
+  html.open(
+      "div",
+      {{"class", "search-matches"}, {"data-region", "search-matches"}, {"aria-live", "polite"}});
   if (!vm.search().empty()) {
     const bool onNotes = vm.view() == ViewId::notes;
     const std::size_t count = onNotes ? vm.tasks().size() : vm.notes().size();
     if (count > 0) {
       const MessageKey text =
-          onNotes ? (count == 1 ? MessageKey("searchTasksMatchOne") : MessageKey("searchTasksMatch"))
-                  : (count == 1 ? MessageKey("searchNotesMatchOne") : MessageKey("searchNotesMatch"));
+          onNotes
+              ? (count == 1 ? MessageKey("searchTasksMatchOne") : MessageKey("searchTasksMatch"))
+              : (count == 1 ? MessageKey("searchNotesMatchOne") : MessageKey("searchNotesMatch"));
       html.element("button",
                    {{"type", "button"},
                     {"class", "link-btn"},

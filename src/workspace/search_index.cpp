@@ -23,7 +23,9 @@ std::string searchTextOf(const Task& task) {
   return joinedFolds(task.title, task.tag, task.description);
 }
 
-std::string searchTextOf(const Note& note) { return joinedFolds(note.title, note.tag, note.content); }
+std::string searchTextOf(const Note& note) {
+  return joinedFolds(note.title, note.tag, note.content);
+}
 
 template <typename Record>
 std::span<const std::string> SearchIndex<Record>::texts(const std::vector<Record>& records,

@@ -15,7 +15,8 @@ const icu::Normalizer2& caseAndWidthFolding() {
   static const icu::Normalizer2* const instance = [] {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* found = icu::Normalizer2::getNFKCCasefoldInstance(status);
-    if (U_FAILURE(status) || found == nullptr) throw std::runtime_error("ICU has no NFKC_Casefold data");
+    if (U_FAILURE(status) || found == nullptr)
+      throw std::runtime_error("ICU has no NFKC_Casefold data");
     return found;
   }();
   return *instance;
@@ -36,7 +37,8 @@ void foldEachCharacter(std::string_view text, Each each) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
     if (byte < 0x80) {
       ++at;
-      const char lower = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : static_cast<char>(byte);
+      const char lower = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A'))
+                                                    : static_cast<char>(byte);
       each(std::string_view(&lower, 1), begin, at);
       continue;
     }
@@ -53,14 +55,17 @@ void foldEachCharacter(std::string_view text, Each each) {
   }
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 }  // namespace
 
 std::string foldForSearch(std::string_view text) {
   std::string folded;
   folded.reserve(text.size());
-  foldEachCharacter(text, [&](std::string_view part, std::int32_t, std::int32_t) { folded += part; });
+  foldEachCharacter(text,
+                    [&](std::string_view part, std::int32_t, std::int32_t) { folded += part; });
   return folded;
 }
 
@@ -96,7 +101,8 @@ std::vector<TextRange> SearchQuery::rangesIn(std::string_view text) const {
   });
   std::vector<TextRange> found;
   for (const std::string& word : words_) {
-    for (std::size_t at = folded.find(word); at != std::string::npos; at = folded.find(word, at + 1)) {
+    for (std::size_t at = folded.find(word); at != std::string::npos;
+         at = folded.find(word, at + 1)) {
       found.push_back({origin[at].begin, origin[at + word.size() - 1].end});
     }
   }

@@ -32,7 +32,9 @@ class SearchQuery {
   bool empty() const { return words_.empty(); }
   // `folded` is a text made by foldForSearch; an empty query matches everything.
   bool matchesFolded(std::string_view folded) const;
-  bool matches(std::string_view text) const { return empty() || matchesFolded(foldForSearch(text)); }
+  bool matches(std::string_view text) const {
+    return empty() || matchesFolded(foldForSearch(text));
+  }
   // Where the words occur in `text`, in order, with overlapping and touching ranges joined.
   std::vector<TextRange> rangesIn(std::string_view text) const;
 

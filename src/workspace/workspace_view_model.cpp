@@ -86,21 +86,24 @@ Collation WorkspaceViewModel::collation() const {
   return {ports_.locale, uiLocale(settings_.language)};
 }
 
+template <typename Record>
+TextSearch WorkspaceViewModel::textSearch(SearchIndex<Record>& index,
+                                          const std::vector<Record>& records,
+                                          FieldSet list) const {
+  if (search_.empty()) return {};
+  return {&search_, index.texts(records, revisions_.latest(list))};
+}
+
 const TaskRefs& WorkspaceViewModel::tasks() const {
   return tasks_.get(revisions_.latest(inputs::tasks), [&] {
-    const TextSearch search =
-        search_.empty() ? TextSearch{}
-                        : TextSearch{&search_, taskIndex_.texts(data_.tasks, revisions_.latest(field::tasks))};
-    return queryTasks(data_.tasks, filters_, sort_, collation(), search);
+    return queryTasks(data_.tasks, filters_, sort_, collation(),
+                      textSearch(taskIndex_, data_.tasks, field::tasks));
   });
 }
 
 const NoteRefs& WorkspaceViewModel::notes() const {
   return notes_.get({revisions_.latest(field::notes | field::searchQuery), filters_.noteTag}, [&] {
-    const TextSearch search =
-        search_.empty() ? TextSearch{}
-                        : TextSearch{&search_, noteIndex_.texts(data_.notes, revisions_.latest(field::notes))};
-    return notesTagged(data_.notes, filters_.noteTag, search);
+    return notesTagged(data_.notes, filters_.noteTag, textSearch(noteIndex_, data_.notes, field::notes));
   });
 }
 

@@ -248,6 +248,10 @@ class WorkspaceViewModel final : private AiReporter {
   void alert(std::string text);
   void followTheDate();
   Collation collation() const;
+  // The search over one held list, or none while the search is empty.
+  template <typename Record>
+  TextSearch textSearch(SearchIndex<Record>& index, const std::vector<Record>& records,
+                        FieldSet list) const;
   const Task* findTask(std::string_view id) const;
   const Note* findNote(std::string_view id) const;
   void tasksChanged();

@@ -21,13 +21,13 @@ TEST(TextSearchTest, EveryWordMustOccurIgnoringCaseWidthAndComposition) {
       {"   ", "anything", true},
       {"abc", "xxABCxx", true},
       {"ABC", "xxabcxx", true},
-      {"ＡＢＣ", "abc", true},           // full-width query, half-width text
-      {"abc", "ＡＢＣ", true},           // and the other way round
-      {"ｶﾀｶﾅ", "カタカナ", true},        // half-width katakana
-      {"café", "CAFE\xcc\x81", true},    // composed and decomposed é
+      {"ＡＢＣ", "abc", true},         // full-width query, half-width text
+      {"abc", "ＡＢＣ", true},         // and the other way round
+      {"ｶﾀｶﾅ", "カタカナ", true},      // half-width katakana
+      {"café", "CAFE\xcc\x81", true},  // composed and decomposed é
       {"strasse", "Straße", true},
       {"fine", "ﬁne", true},
-      {"报告", "季度报告草稿", true},     // two characters inside a Chinese run
+      {"报告", "季度报告草稿", true},  // two characters inside a Chinese run
       {"报", "季度报告草稿", true},
       {"告报", "季度报告草稿", false},
       {"季度 草稿", "季度报告草稿", true},
@@ -52,12 +52,12 @@ TEST(TextSearchTest, RangesAreWholeCharactersOfTheShownTextJoinedWhereTheyMeet) 
   const std::vector<Case> cases{
       {"", "abc", {}},
       {"b", "abcb", {{1, 2}, {3, 4}}},
-      {"ab bc", "abc", {{0, 3}}},                 // overlapping words join
-      {"a b", "ab", {{0, 2}}},                    // touching ones too
-      {"abc", "xＡＢＣ", {{1, 10}}},              // three bytes a full-width letter
+      {"ab bc", "abc", {{0, 3}}},     // overlapping words join
+      {"a b", "ab", {{0, 2}}},        // touching ones too
+      {"abc", "xＡＢＣ", {{1, 10}}},  // three bytes a full-width letter
       {"报告", "季度报告", {{6, 12}}},
-      {"cafe", "café!", {{0, 5}}},                // a match ending inside é takes é whole
-      {"ss", "Maße", {{2, 4}}},                   // ß folds to two letters, both in it
+      {"cafe", "café!", {{0, 5}}},  // a match ending inside é takes é whole
+      {"ss", "Maße", {{2, 4}}},     // ß folds to two letters, both in it
       {"zzz", "abc", {}},
   };
   for (const Case& c : cases) {

@@ -52,7 +52,11 @@ function isUsable(element: HTMLElement): boolean {
   return !element.matches(":disabled") && element.getClientRects().length > 0;
 }
 
-function declaredWithin(scope: ParentNode, combination: string, accept: (element: HTMLElement) => boolean): HTMLElement | undefined {
+function declaredWithin(
+  scope: ParentNode,
+  combination: string,
+  accept: (element: HTMLElement) => boolean,
+): HTMLElement | undefined {
   return Array.from(scope.querySelectorAll<HTMLElement>("[data-shortcut]")).find(
     (element) => declares(element, combination) && isUsable(element) && accept(element),
   );
@@ -114,11 +118,10 @@ function onKeyDown(event: KeyboardEvent): void {
   }
   if (isTypingIn(target) && !kKeysWhileTyping.has(combination)) return;
   const dialog = topDialog();
-  const control = declaredWithin(
-    dialog ?? document,
-    combination,
-    (element) => element.closest(kRowSelector) === null && (dialog !== undefined || element.closest('[role="dialog"]') === null),
-  );
+  const outsideRows = (element: HTMLElement) =>
+    element.closest(kRowSelector) === null &&
+    (dialog !== undefined || element.closest('[role="dialog"]') === null);
+  const control = declaredWithin(dialog ?? document, combination, outsideRows);
   if (!control) return;
   event.preventDefault();
   press(control);
