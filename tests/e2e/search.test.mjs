@@ -57,11 +57,26 @@ test("typing a search narrows the table, marks what it found and offers the othe
   assert.equal(await search.inputValue(), "");
   assert.equal(await page.locator("#note-rows mark").count(), 0);
 
-  // The calendar keeps every chip and dims those the search leaves out.
+  // Ctrl+K from a row, Ctrl+F from the middle of typing: the field takes the focus with its text
+  // selected, so that typing replaces it.
+  await search.fill("idea");
+  await page.locator('#note-rows tr[data-key="note_b"]').focus();
+  await page.keyboard.press("Control+K");
+  await page.waitForFunction(() => document.activeElement?.id === "search-input");
+  await page.keyboard.type("other");
+  await page.waitForFunction(() => document.querySelectorAll("#note-rows > tr[data-key]").length === 1);
+  assert.deepEqual(await shownKeys(page, "note-rows"), ["note_c"]);
+  await page.locator("#ai-prompt-input").focus();
   await page.keyboard.press("Control+F");
   await page.waitForFunction(() => document.activeElement?.id === "search-input");
-  await page.keyboard.type("gamma");
-  await page.getByRole("button", { name: "Calendar", exact: true }).click();
-  await page.locator(".calendar-layout").waitFor();
+
+  // In Chinese, the field and the line speak Chinese.
+  await page.getByRole("button", { name: "中文: show the interface in Chinese" }).click();
+  await page.keyboard.press("Control+F");
+  await page.keyboard.type("报告");
+  await page.locator(".search-matches button", { hasText: "1 个任务匹配" }).waitFor();
+  assert.equal(await page.getByRole("searchbox", { name: "搜索任务和笔记" }).inputValue(), "报告");
+  await page.getByRole("button", { name: "任务", exact: true }).click();
+  await page.locator(".search-matches button", { hasText: "1 条笔记匹配" }).waitFor();
   assert.deepEqual(pageErrors, []);
 });
