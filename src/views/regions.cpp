@@ -18,9 +18,12 @@ constexpr std::array kNoteRows{RowList{"note-rows", inputs::notes, field::langua
 
 // A week shows its days' tasks, dimmed when the search leaves them out, the selection, today and
 // the days' names; an item of the selected day shows its task in words of the current language.
+// A week's fingerprint is its markup, so a keystroke of the search sends only the weeks whose
+// chips it dims or brightens.
 constexpr std::array kCalendarRows{
-    RowList{"calendar-weeks", inputs::calendarCells | field::selectedCalendarDate,
-            field::language | field::searchQuery, calendarWeeks},
+    RowList{"calendar-weeks",
+            inputs::calendarCells | field::selectedCalendarDate | field::searchQuery,
+            field::language, calendarWeeks},
     RowList{"calendar-day-tasks", inputs::selectedDateTasks, field::language, calendarDayTasks},
 };
 
