@@ -511,6 +511,7 @@ TEST_F(SessionTest, ASearchRedrawsOnlyTheRowsWhoseMarksChange) {
   rows = listOps("task-rows");
   ASSERT_TRUE(rows.is_object());
   EXPECT_EQ(putKeys(rows), (std::vector<std::string>{"task_b"})) << "task_a's marks did not move";
+  EXPECT_TRUE(listOps("calendar-weeks").is_null()) << "no chip was dimmed or brightened";
   EXPECT_NE(rows["put"][0]["html"].get<std::string>().find("<mark>report</mark> x<mark>o</mark>"),
             std::string::npos);
 }
