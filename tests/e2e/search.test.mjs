@@ -43,7 +43,7 @@ test("typing a search narrows the table, marks what it found and offers the othe
   assert.deepEqual(await marks(page, "task-rows"), ["报告"]);
   await other.filter({ hasText: "1 note matches" }).waitFor();
   await other.click();
-  await page.locator("#note-pane.active").waitFor();
+  await page.locator('[data-region="note-pane"].active').waitFor();
   assert.deepEqual(await shownKeys(page, "note-rows"), ["note_a"]);
   assert.deepEqual(await marks(page, "note-rows"), ["报告"]);
   assert.equal(await other.textContent(), "1 task matches");
