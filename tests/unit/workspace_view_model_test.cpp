@@ -1015,9 +1015,12 @@ TEST_F(WorkspaceViewModelTest, ADeleteOrImportLeavesANoticeWhoseUndoBringsItBack
   EXPECT_TRUE(std::holds_alternative<ExportNotice>(*vm().notice()));
 
 TEST_F(WorkspaceViewModelTest, TheSearchNarrowsBothListsTogetherWithTheFiltersAndTheSort) {
-  open({.tasks = {{.id = "t1", .title = "季度报告", .tag = "work", .priority = "Low", .dueDate = "2025-12-02"},
-                  {.id = "t2", .title = "Report draft", .tag = "home", .priority = "High", .dueDate = "2025-12-01"},
-                  {.id = "t3", .title = "Call", .description = "about the ＲＥＰＯＲＴ", .priority = "Medium"},
+  open({.tasks = {{.id = "t1", .title = "季度报告", .tag = "work", .priority = "Low",
+                   .dueDate = "2025-12-02"},
+                  {.id = "t2", .title = "Report draft", .tag = "home", .priority = "High",
+                   .dueDate = "2025-12-01"},
+                  {.id = "t3", .title = "Call", .priority = "Medium",
+                   .description = "about the ＲＥＰＯＲＴ"},
                   {.id = "t4", .title = "Shop", .tag = "report"}},
         .notes = {{.id = "n1", .title = "会议", .content = "讨论季度报告"},
                   {.id = "n2", .title = "Idea", .tag = "Report"},
