@@ -10,8 +10,8 @@ namespace tessellon {
 
 // The workspace panel's header and its two table panes. Each pane is a region of its own.
 Html renderWorkspaceHeader(const ViewContext& context);
-// Inside the header, a region of its own: what the search finds of the other kind.
-Html renderSearchMatches(const ViewContext& context);
+// Inside the header, a region of its own: the search field and what it finds of the other kind.
+Html renderSearchBox(const ViewContext& context);
 Html renderTaskPane(const ViewContext& context);
 Html renderNotePane(const ViewContext& context);
 

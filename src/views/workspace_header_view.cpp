@@ -6,28 +6,6 @@
 #include "workspace/workspace_view_model.hpp"
 
 namespace tessellon {
-namespace {
-
-Html searchField(const ViewContext& context) {
-  const WorkspaceViewModel& vm = context.vm;
-  Html html;
-  html.open("div", {{"class", "search-box"}, {"role", "search"}})
-      .empty("input", {{"id", "search-input"},
-                       {"type", "text"},
-                       {"role", "searchbox"},
-                       {"autocomplete", "off"},
-                       {"aria-label", vm.tt("searchLabel")},
-                       {"placeholder", vm.tt("searchPlaceholder")},
-                       {"value", vm.searchQuery()},
-                       {"data-on-input", "setSearchQuery"},
-                       {"data-shortcut", kSearchKeys.keys},
-                       Attr::boolean("data-clears-on-escape", true)})
-      .append(renderSearchMatches(context))
-      .close("div");
-  return html;
-}
-
-}  // namespace
 
 Html renderWorkspaceHeader(const ViewContext& context) {
   const WorkspaceViewModel& vm = context.vm;
@@ -50,7 +28,7 @@ Html renderWorkspaceHeader(const ViewContext& context) {
                 {"data-args", R"({"open":true})"}},
                vm.tt("filter"))
       .close("div")
-      .append(searchField(context))
+      .append(renderSearchBox(context))
       .open("div", {{"class", "right-actions"}})
       .element("label", {{"for", "sort-select"}}, vm.tt("sort"))
       .open("select", {{"id", "sort-select"},
@@ -65,22 +43,31 @@ Html renderWorkspaceHeader(const ViewContext& context) {
   return html;
 }
 
-// While a search is typed: how many records of the other kind it finds, as a button that shows
-// them. Nothing while the search is empty or finds none of them.
-Html renderSearchMatches(const ViewContext& context) {
+// The search field and, while a search is typed, how many records of the other kind it finds, as
+// a button that shows them (nothing while it finds none of them). A region of its own, so that a
+// keystroke sends this line alone, and not even that while the count stays the same.
+Html renderSearchBox(const ViewContext& context) {
   const WorkspaceViewModel& vm = context.vm;
   Html html;
-  html.open(
-      "div",
-      {{"class", "search-matches"}, {"data-region", "search-matches"}, {"aria-live", "polite"}});
+  html.open("div", {{"class", "search-box"}, {"role", "search"}, {"data-region", "search"}})
+      .empty("input", {{"id", "search-input"},
+                       {"type", "text"},
+                       {"role", "searchbox"},
+                       {"autocomplete", "off"},
+                       {"aria-label", vm.tt("searchLabel")},
+                       {"placeholder", vm.tt("searchPlaceholder")},
+                       {"value", vm.searchQuery()},
+                       {"data-on-input", "setSearchQuery"},
+                       {"data-shortcut", kSearchKeys.keys},
+                       Attr::boolean("data-clears-on-escape", true)})
+      .open("div", {{"class", "search-matches"}, {"aria-live", "polite"}});
   if (!vm.search().empty()) {
     const bool onNotes = vm.view() == ViewId::notes;
     const std::size_t count = onNotes ? vm.tasks().size() : vm.notes().size();
     if (count > 0) {
       const MessageKey text =
-          onNotes
-              ? (count == 1 ? MessageKey("searchTasksMatchOne") : MessageKey("searchTasksMatch"))
-              : (count == 1 ? MessageKey("searchNotesMatchOne") : MessageKey("searchNotesMatch"));
+          onNotes ? (count == 1 ? MessageKey("searchTasksMatchOne") : MessageKey("searchTasksMatch"))
+                  : (count == 1 ? MessageKey("searchNotesMatchOne") : MessageKey("searchNotesMatch"));
       html.element("button",
                    {{"type", "button"},
                     {"class", "link-btn"},
@@ -89,7 +76,7 @@ Html renderSearchMatches(const ViewContext& context) {
                    vm.tt(text, {{"count", std::to_string(count)}}));
     }
   }
-  html.close("div");
+  html.close("div").close("div");
   return html;
 }
 

@@ -495,7 +495,7 @@ TEST_F(SessionTest, ASearchRedrawsOnlyTheRowsWhoseMarksChange) {
   EXPECT_EQ(putKeys(rows), (std::vector<std::string>{"task_b", "task_a"}));
   EXPECT_NE(rows["put"][1]["html"].get<std::string>().find("<td><mark>report</mark></td>"),
             std::string::npos);
-  EXPECT_NE(lastHtml("search-matches").find("1 note matches"), std::string::npos);
+  EXPECT_NE(lastHtml("search").find("1 note matches"), std::string::npos);
   // The field's own text is the page's: the header is not sent back.
   const std::vector<std::string> regions = patchedRegions();
   EXPECT_EQ(std::count(regions.begin(), regions.end(), "workspace"), 0);
@@ -511,7 +511,8 @@ TEST_F(SessionTest, ASearchRedrawsOnlyTheRowsWhoseMarksChange) {
   rows = listOps("task-rows");
   ASSERT_TRUE(rows.is_object());
   EXPECT_EQ(putKeys(rows), (std::vector<std::string>{"task_b"})) << "task_a's marks did not move";
-  EXPECT_TRUE(listOps("calendar-weeks").is_null()) << "no chip was dimmed or brightened";
+  EXPECT_TRUE(listOps("calendar-weeks").is_null())
+      << "no chip was dimmed or brightened: " << listOps("calendar-weeks").dump();
   EXPECT_NE(rows["put"][0]["html"].get<std::string>().find("<mark>report</mark> x<mark>o</mark>"),
             std::string::npos);
 }
