@@ -1013,6 +1013,7 @@ TEST_F(WorkspaceViewModelTest, ADeleteOrImportLeavesANoticeWhoseUndoBringsItBack
   vm().toggleTaskDone("t1", false);
   ASSERT_TRUE(vm().notice());
   EXPECT_TRUE(std::holds_alternative<ExportNotice>(*vm().notice()));
+}
 
 TEST_F(WorkspaceViewModelTest, TheSearchNarrowsBothListsTogetherWithTheFiltersAndTheSort) {
   open({.tasks = {{.id = "t1", .title = "季度报告", .tag = "work", .priority = "Low",
