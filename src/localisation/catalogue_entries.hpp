@@ -14,7 +14,7 @@ struct CatalogueEntry {
 
 // Sorted by key, so that a key is found by a binary search. Each entry carries both languages:
 // a key is in both or in neither.
-inline constexpr std::array<CatalogueEntry, 207> kCatalogue{{
+inline constexpr std::array<CatalogueEntry, 209> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -196,10 +196,12 @@ inline constexpr std::array<CatalogueEntry, 207> kCatalogue{{
     {"shortcutList", "Show the keyboard shortcuts", "显示键盘快捷键"},
     {"shortcutNew", "New task (in Notes: new note)", "新建任务（在笔记中：新建笔记）"},
     {"shortcutQuit", "Quit", "退出"},
+    {"shortcutRedo", "Redo the change undone", "重做撤销的更改"},
     {"shortcutRows", "Move between the rows of a table", "在表格的行之间移动"},
     {"shortcutSave", "Save the open editor", "保存打开的编辑器"},
     {"shortcutSearch", "Search", "搜索"},
     {"shortcutTick", "Tick the focused task done or open", "勾选或取消完成选中的任务"},
+    {"shortcutUndo", "Undo the last change", "撤销上一次更改"},
     {"shortcutsButton", "Keyboard shortcuts", "键盘快捷键"},
     {"shortcutsTitle", "Keyboard Shortcuts", "键盘快捷键"},
     {"showInFolder", "Show in Folder", "在文件夹中显示"},

@@ -18,6 +18,8 @@ inline constexpr Shortcut kNewRecordKeys{"Ctrl+N", "shortcutNew"};
 inline constexpr Shortcut kSearchKeys{"Ctrl+F Ctrl+K", "shortcutSearch"};
 inline constexpr Shortcut kClearSearchKeys{"Escape", "shortcutClearSearch"};
 inline constexpr Shortcut kSaveKeys{"Ctrl+S", "shortcutSave"};
+inline constexpr Shortcut kUndoKeys{"Ctrl+Z", "shortcutUndo"};
+inline constexpr Shortcut kRedoKeys{"Ctrl+Shift+Z Ctrl+Y", "shortcutRedo"};
 inline constexpr Shortcut kShortcutListKeys{"Ctrl+?", "shortcutList"};
 // The runtime moves between a table's rows itself.
 inline constexpr Shortcut kRowMoveKeys{"Up Down", "shortcutRows"};
@@ -29,8 +31,8 @@ inline constexpr Shortcut kCloseWindowKeys{"Ctrl+W", "shortcutCloseWindow"};
 
 // What the shortcuts overlay lists, in this order.
 inline constexpr std::array kShortcutList{
-    kNewRecordKeys, kSearchKeys,  kClearSearchKeys, kSaveKeys, kShortcutListKeys,
-    kRowMoveKeys,   kTickRowKeys, kDeleteRowKeys,   kQuitKeys, kCloseWindowKeys,
+    kNewRecordKeys,    kSearchKeys,  kClearSearchKeys, kSaveKeys,      kUndoKeys, kRedoKeys,
+    kShortcutListKeys, kRowMoveKeys, kTickRowKeys,     kDeleteRowKeys, kQuitKeys, kCloseWindowKeys,
 };
 
 }  // namespace tessellon

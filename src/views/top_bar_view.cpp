@@ -42,15 +42,14 @@ Html renderTopBar(const ViewContext& context) {
                 {"data-on-click", "openShortcuts"},
                 {"data-shortcut", kShortcutListKeys.keys}},
                "?")
-      .append(historyButton(vm, "undo", "Ctrl+Z", "undo", "undoNamed", "nothingToUndo",
+      .append(historyButton(vm, "undo", kUndoKeys.keys, "undo", "undoNamed", "nothingToUndo",
                             vm.nextUndo()))
-      .append(historyButton(vm, "redo", "Ctrl+Shift+Z Ctrl+Y", "redo", "redoNamed",
-                            "nothingToRedo", vm.nextRedo()))
-      .element("button",
-               {{"type", "button"},
-                {"class", "btn btn-soft"},
-                {"data-on-click", "exportPersistedData"}},
-               vm.tt("exportData"))
+      .append(historyButton(vm, "redo", kRedoKeys.keys, "redo", "redoNamed", "nothingToRedo",
+                            vm.nextRedo()))
+      .element(
+          "button",
+          {{"type", "button"}, {"class", "btn btn-soft"}, {"data-on-click", "exportPersistedData"}},
+          vm.tt("exportData"))
       .element("button",
                {{"type", "button"}, {"class", "btn btn-soft"}, {"data-opens", "import-file"}},
                vm.tt("importData"))
