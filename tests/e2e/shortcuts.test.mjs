@@ -61,7 +61,8 @@ test("shortcuts press what declares them, in the top dialog only, and not while 
   const overlay = page.getByRole("dialog", { name: "Keyboard Shortcuts" });
   await overlay.waitFor();
   assert.ok((await overlay.locator("tr").count()) >= 8);
-  assert.equal(await overlay.locator("tr", { hasText: "Ctrl+S" }).locator("td").textContent(), "Save the open editor");
+  assert.equal(await overlay.locator("tr", { hasText: /^Ctrl\+SSave/ }).locator("td").textContent(), "Save the open editor");
+  assert.equal(await overlay.locator("tr", { hasText: /^Ctrl\+ZUndo/ }).locator("td").textContent(), "Undo the last change");
   await page.keyboard.press("Escape");
   await page.keyboard.press("Control+N");
   await new Promise((resolve) => setTimeout(resolve, 300));
@@ -73,7 +74,7 @@ test("shortcuts press what declares them, in the top dialog only, and not while 
   await page.getByRole("button", { name: "键盘快捷键" }).click();
   const chinese = page.getByRole("dialog", { name: "键盘快捷键" });
   await chinese.waitFor();
-  assert.equal(await chinese.locator("tr", { hasText: "Ctrl+S" }).locator("td").textContent(), "保存打开的编辑器");
+  assert.equal(await chinese.locator("tr", { hasText: /^Ctrl\+S保存/ }).locator("td").textContent(), "保存打开的编辑器");
   assert.deepEqual(pageErrors, []);
 });
 
