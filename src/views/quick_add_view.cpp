@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "records/json_text.hpp"
@@ -59,12 +60,25 @@ Html partChip(const ViewContext& context, const PhrasePart& part) {
   return html;
 }
 
+Html addedNotice(const ViewContext& context, const QuickAdded& added) {
+  const WorkspaceViewModel& vm = context.vm;
+  const std::string text =
+      added.dueDate.empty()
+          ? vm.tt("quickAddAdded", {{"title", added.title}})
+          : vm.tt("quickAddAddedDue",
+                  {{"title", added.title}, {"date", dayWithWeekday(context, added.dueDate)}});
+  Html html;
+  html.element("p", {{"class", "quick-add-added"}, {"role", "status"}}, text);
+  return html;
+}
+
 Html renderQuickAdd(const ViewContext& context, QuickAddPlace place, MessageKey placeholder) {
   const WorkspaceViewModel& vm = context.vm;
   const std::string name = "quick-add-" + std::string(quickAddPlaceText(place));
   const std::string inputId = name + "-input";
   const std::string partsId = name + "-parts";
   const QuickAddPhrase phrase = vm.quickAddPhrase(place);
+  const std::optional<QuickAdded>& added = vm.quickAdd(place).added;
   Html html;
   html.open("div", {{"class", "quick-add"},
                     {"data-region", name},
@@ -82,9 +96,12 @@ Html renderQuickAdd(const ViewContext& context, QuickAddPlace place, MessageKey 
       .open("ul", {{"id", partsId},
                    {"class", "quick-add-parts"},
                    {"aria-label", vm.tt("quickAddParts")},
-                   {"aria-live", "polite"}});
+                   {"aria-live", "polite"},
+                   Attr::boolean("hidden", added.has_value())});
   for (const PhrasePart& part : phrase.parts) html.append(partChip(context, part));
-  html.close("ul").close("div");
+  html.close("ul");
+  if (added) html.append(addedNotice(context, *added));
+  html.close("div");
   return html;
 }
 

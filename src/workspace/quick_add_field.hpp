@@ -21,10 +21,20 @@ inline std::optional<QuickAddPlace> parseQuickAddPlace(std::string_view text) {
   return std::nullopt;
 }
 
-// What the user typed, and the recognised texts they chose to keep in the title.
+// The task the field last added, said under it until the user types again: the table's filters
+// may hide it, or it may be due on another day than the one the panel shows.
+struct QuickAdded {
+  std::string title;
+  std::string dueDate;
+
+  bool operator==(const QuickAdded&) const = default;
+};
+
+// What the user typed, the recognised texts they chose to keep in the title, and what was added.
 struct QuickAddField {
-  std::string text;
-  std::vector<std::string> kept;
+  std::string text{};
+  std::vector<std::string> kept{};
+  std::optional<QuickAdded> added{};
 
   bool operator==(const QuickAddField&) const = default;
 };

@@ -34,6 +34,7 @@ QuickAddPhrase WorkspaceViewModel::quickAddPhrase(QuickAddPlace place) const {
 
 void WorkspaceViewModel::setQuickAddText(QuickAddPlace place, std::string text) {
   QuickAddField field = quickAdd(place);
+  if (field.text != text) field.added.reset();
   field.text = std::move(text);
   // A kept text typed away and typed again is read again.
   std::erase_if(field.kept, [&](const std::string& kept) {
@@ -64,7 +65,7 @@ Result<void> WorkspaceViewModel::addQuickTask(QuickAddPlace place) {
                   : place == QuickAddPlace::day ? selectedCalendarDate_
                                                 : std::string();
   addNewTask(draft);
-  setQuickAdd(place, {});
+  setQuickAdd(place, {.added = QuickAdded{draft.title, draft.dueDate}});
   return {};
 }
 

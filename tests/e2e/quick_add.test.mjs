@@ -59,6 +59,8 @@ test("a phrase shows what it gives as chips, a removed chip stays in the title, 
   assert.equal(await field.inputValue(), "");
   assert.equal(await page.locator(kChips).count(), 0);
   assert.equal(await page.evaluate(() => document.activeElement.id), "quick-add-tasks-input");
+  // What was added is said where the chips were, until the next key.
+  assert.match(await page.locator('[data-region="quick-add-tasks"] .quick-add-added').innerText(), /^已添加：交报告，截止 /);
 
   // English: removing the day's chip keeps its word in the title.
   await switchLanguage(page);
@@ -128,6 +130,7 @@ test("in the day panel the selected day is the due date unless the phrase names 
   await field.fill("买礼物");
   await field.press("Enter");
   await page.locator(".calendar-detail-item", { hasText: "买礼物" }).waitFor();
+  await page.locator('[data-region="quick-add-day"] .quick-add-added', { hasText: "买礼物" }).waitFor();
   await page.locator(`${kDayField}[value=""]`).waitFor();
 
   await field.fill("后天 取快递");

@@ -415,10 +415,14 @@ TEST_F(WorkspaceViewModelTest, QuickAddAddsThePhrasesTaskFirstAndEmptiesTheField
   EXPECT_EQ(added.status, "Open");
   EXPECT_EQ(added.createdAt, kNoonText);
   EXPECT_EQ(added.updatedAt, kNoonText);
-  EXPECT_EQ(vm().quickAdd(QuickAddPlace::tasks), QuickAddField{});
+  // The field empties and says what it added, until the user types again.
+  EXPECT_EQ(vm().quickAdd(QuickAddPlace::tasks),
+            (QuickAddField{.added = QuickAdded{"Report", "2025-12-19"}}));
   EXPECT_EQ(vm().takeChanges() & (field::tasks | field::quickAddTasks),
             field::tasks | field::quickAddTasks);
   EXPECT_EQ(stored().tasks[0].title, "Report");
+  vm().setQuickAddText(QuickAddPlace::tasks, "p");
+  EXPECT_EQ(vm().quickAdd(QuickAddPlace::tasks).added, std::nullopt);
 
   // Without a priority or a day: the default priority, no due date.
   vm().setQuickAddText(QuickAddPlace::tasks, "  plain  ");
@@ -459,7 +463,8 @@ TEST_F(WorkspaceViewModelTest, AKeptPartStaysInTheTitleUntilItIsTypedAway) {
   ASSERT_TRUE(vm().addQuickTask(QuickAddPlace::tasks));
   EXPECT_EQ(vm().rawTasks()[0].title, "Call fri");
   EXPECT_EQ(vm().rawTasks()[0].dueDate, "");
-  EXPECT_EQ(vm().quickAdd(QuickAddPlace::tasks), QuickAddField{});
+  EXPECT_EQ(vm().quickAdd(QuickAddPlace::tasks).text, "");
+  EXPECT_TRUE(vm().quickAdd(QuickAddPlace::tasks).kept.empty());
 }
 
 TEST_F(WorkspaceViewModelTest, QuickAddWithoutATitleAddsNothingAndKeepsTheField) {
