@@ -14,7 +14,7 @@ struct CatalogueEntry {
 
 // Sorted by key, so that a key is found by a binary search. Each entry carries both languages:
 // a key is in both or in neither.
-inline constexpr std::array<CatalogueEntry, 211> kCatalogue{{
+inline constexpr std::array<CatalogueEntry, 212> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBusyDraft", "AI is generating task draft...", "AI 正在生成任务草稿..."},
@@ -174,6 +174,8 @@ inline constexpr std::array<CatalogueEntry, 211> kCatalogue{{
     {"quickAddAddedDue", "Added: {title}, due {date}", "已添加：{title}，截止 {date}"},
     {"quickAddDayPlaceholder", "Add to this day: Call Bob #work !high",
      "添加到这一天：给老王打电话 #工作 !高"},
+    {"quickAddHint", "Read from the line: a date (tomorrow, fri, 12/24), #tag, !high",
+     "可识别：日期（明天、周五、12/24）、#标签、!高"},
     {"quickAddKeep", "Keep \"{text}\" in the title", "将「{text}」留在标题中"},
     {"quickAddLabel", "Quick add", "快速添加"},
     {"quickAddParts", "Read from the phrase", "已识别"},

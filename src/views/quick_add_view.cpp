@@ -77,6 +77,7 @@ Html renderQuickAdd(const ViewContext& context, QuickAddPlace place, MessageKey 
   const std::string name = "quick-add-" + std::string(quickAddPlaceText(place));
   const std::string inputId = name + "-input";
   const std::string partsId = name + "-parts";
+  const std::string hintId = name + "-hint";
   const QuickAddPhrase phrase = vm.quickAddPhrase(place);
   const std::optional<QuickAdded>& added = vm.quickAdd(place).added;
   Html html;
@@ -87,7 +88,7 @@ Html renderQuickAdd(const ViewContext& context, QuickAddPlace place, MessageKey 
                        {"id", inputId},
                        {"class", "quick-add-input"},
                        {"aria-label", vm.tt("quickAddLabel")},
-                       {"aria-describedby", partsId},
+                       {"aria-describedby", partsId + " " + hintId},
                        {"placeholder", vm.tt(placeholder)},
                        {"autocomplete", "off"},
                        {"data-on-input", "setQuickAddText"},
@@ -100,7 +101,13 @@ Html renderQuickAdd(const ViewContext& context, QuickAddPlace place, MessageKey 
                    Attr::boolean("hidden", added.has_value())});
   for (const PhrasePart& part : phrase.parts) html.append(partChip(context, part));
   html.close("ul");
-  if (added) html.append(addedNotice(context, *added));
+  if (added) {
+    html.append(addedNotice(context, *added));
+  } else if (phrase.parts.empty()) {
+    // The chips' line keeps its height so the table does not move; while empty it says what
+    // the field reads, rather than leaving a gap.
+    html.element("p", {{"id", hintId}, {"class", "quick-add-hint"}}, vm.tt("quickAddHint"));
+  }
   html.close("div");
   return html;
 }

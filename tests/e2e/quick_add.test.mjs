@@ -42,10 +42,14 @@ test("a phrase shows what it gives as chips, a removed chip stays in the title, 
   const today = todayIso();
   const field = page.locator(kField);
 
-  // Chinese, the first language: no spaces needed around the day.
+  // Chinese, the first language: no spaces needed around the day. Until something is read, the
+  // chips' line says what the field reads.
+  const hint = page.locator("#quick-add-tasks-hint");
+  assert.match(await hint.innerText(), /^可识别：/);
   await field.click();
   await page.keyboard.type("明天交报告 #工作 !高");
   await page.locator(kChips).nth(2).waitFor();
+  assert.equal(await hint.count(), 0);
   assert.deepEqual(await page.locator(kChips).evaluateAll((chips) => chips.map((chip) => chip.className)), [
     "quick-add-part due",
     "quick-add-part tag",
