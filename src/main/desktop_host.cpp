@@ -27,17 +27,10 @@
 #include "main/window_size_memory.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "platform/app_identity.hpp"
-#include "platform/curl_http_client.hpp"
 #include "platform/data_folder_lock.hpp"
-#include "platform/folder_downloads.hpp"
-#include "platform/gio_file_manager.hpp"
 #include "platform/glib_handles.hpp"
-#include "platform/glib_scheduler.hpp"
-#include "platform/icu_locale_services.hpp"
-#include "platform/read_ahead_credential_store.hpp"
-#include "platform/secret_service_credential_store.hpp"
+#include "platform/linux_ports.hpp"
 #include "platform/sqlite_key_value_store.hpp"
-#include "platform/system_clock.hpp"
 #include "session/session.hpp"
 
 namespace tessellon {
@@ -55,21 +48,11 @@ std::vector<std::string> credentialNames() {
 // folder, and gone when the program ends.
 struct Host {
   Host(DataFolderLock held, HostOptions hostOptions, std::unique_ptr<EglDriversHidden> hidden)
-      : lock(std::move(held)), options(hostOptions), eglDriversHidden(std::move(hidden)) {}
+      : ports(std::move(held), {.readAhead = credentialNames()}),
+        options(hostOptions),
+        eglDriversHidden(std::move(hidden)) {}
 
-  DataFolderLock lock;  // first: the store opens only once the folder is this process's
-  SqliteKeyValueStore store{SqliteKeyValueStore::defaultFile()};
-  SecretServiceCredentialStore keyring;
-  // Asked while the window and the web process start, not when the session needs the keys.
-  ReadAheadCredentialStore credentials{keyring, credentialNames()};
-  SystemClock clock;
-  SystemRandom random;
-  IcuLocaleServices locale;
-  // After the ports its background work uses, before those that post to it.
-  GlibScheduler scheduler;
-  CurlHttpClient http{scheduler};
-  FolderDownloads downloads;
-  GioFileManager fileManager;
+  LinuxPorts ports;
   ProviderEndpoints endpoints;  // the providers' real hosts: the desktop program has no setting
   HostOptions options;
   // Until the web-view exists: WebKit decides then how this side draws.
@@ -149,9 +132,7 @@ void sendToPage(WebKitWebView* view, const std::string& message, StartupProbe* p
 Session& ensureSession(Host& host) {
   if (!host.session) {
     host.session = std::make_unique<Session>(
-        SessionPorts{host.store, host.credentials, host.clock, host.random, host.scheduler,
-                     host.locale, host.http, host.downloads, host.endpoints,
-                     host.fileManager},
+        outsidePorts(host.ports, host.endpoints),
         [&host](std::string message) {
           sendToPage(host.view, message, std::exchange(host.options.probe, nullptr));
         });
@@ -251,7 +232,7 @@ WebKitWebView* createWebView(Host& host) {
   announceKeyPresses(view);
   showPageDialogs(manager.get(), view);
   offerTextFieldMenu(view, host.language);
-  chooseImportFiles(view, host.language, host.downloads.folder());
+  chooseImportFiles(view, host.language, host.ports.downloads().folder());
   return view;
 }
 

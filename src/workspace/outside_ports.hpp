@@ -12,6 +12,7 @@ class Downloads;
 class FileManager;
 class Scheduler;
 struct ProviderEndpoints;
+class LinuxPorts;
 
 // What the workspace needs from outside the process. Every reference outlives the view-model.
 struct OutsidePorts {
@@ -26,5 +27,8 @@ struct OutsidePorts {
   const ProviderEndpoints& endpoints;
   FileManager& fileManager;
 };
+
+// The real adapters, as the desktop program and tessellon-web hand them on.
+OutsidePorts outsidePorts(LinuxPorts& ports, const ProviderEndpoints& endpoints);
 
 }  // namespace tessellon

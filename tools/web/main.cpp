@@ -5,20 +5,13 @@
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "assistant/providers.hpp"
-#include "platform/curl_http_client.hpp"
-#include "platform/data_folder_lock.hpp"
-#include "platform/folder_downloads.hpp"
-#include "platform/gio_file_manager.hpp"
 #include "platform/glib_handles.hpp"
-#include "platform/glib_scheduler.hpp"
-#include "platform/icu_locale_services.hpp"
-#include "platform/memory_credential_store.hpp"
-#include "platform/secret_service_credential_store.hpp"
+#include "platform/linux_ports.hpp"
 #include "platform/sqlite_key_value_store.hpp"
-#include "platform/system_clock.hpp"
 #include "session/session.hpp"
 #include "web/options.hpp"
 #include "web/random_hex.hpp"
@@ -28,16 +21,6 @@ namespace tessellon {
 namespace {
 
 constexpr std::size_t kTokenBytes = 32;
-
-std::unique_ptr<CredentialStore> makeCredentialStore(CredentialStoreKind kind) {
-  switch (kind) {
-    case CredentialStoreKind::memory:
-      return std::make_unique<MemoryCredentialStore>();
-    case CredentialStoreKind::secretService:
-      return std::make_unique<SecretServiceCredentialStore>();
-  }
-  return nullptr;
-}
 
 gboolean quitLoop(gpointer loop) noexcept {
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
@@ -59,20 +42,11 @@ int run(const WebOptions& options) {
     std::cerr << "tessellon-web: " << lock.error().message << '\n';
     return 1;
   }
-  const std::unique_ptr<CredentialStore> credentials = makeCredentialStore(options.credentials);
-  SqliteKeyValueStore store(storeFile);
-  SystemClock clock;
-  SystemRandom random;
-  GlibScheduler scheduler;
-  IcuLocaleServices locale;
-  CurlHttpClient http(scheduler);
-  FolderDownloads downloads =
-      options.downloadsDir ? FolderDownloads(*options.downloadsDir) : FolderDownloads();
+  LinuxPorts ports(std::move(*lock), {.storeFile = storeFile,
+                                      .credentials = options.credentials,
+                                      .downloadsFolder = options.downloadsDir});
   const ProviderEndpoints endpoints{.baseUrls = options.providerBaseUrls};
-  GioFileManager fileManager;
-  WebServer server(SessionPorts{store, *credentials, clock, random, scheduler, locale, http,
-                                downloads, endpoints, fileManager},
-                   *token);
+  WebServer server(outsidePorts(ports, endpoints), *token);
   const auto listening = server.listen(options.port);
   if (!listening) {
     std::cerr << "tessellon-web: cannot listen on 127.0.0.1:" << options.port << ": "

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace tessellon {
+#include "platform/linux_ports.hpp"
 
-enum class CredentialStoreKind { memory, secretService };
+namespace tessellon {
 
 // How tessellon-web was asked to run.
 struct WebOptions {
