@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # What the real window costs a person using it, under Xvfb: CPU and page faults per key typed into
 # the task editor's title at 12 keys a second, and CPU while the window sits idle, each for the
-# program and its web process together (from /proc/PID/stat). The load average stands beside each
-# figure: the machine may be shared.
+# program and its web process together (run time of all their threads from /proc/PID/task/*/schedstat,
+# exact to the microsecond where the clock-tick counts of /proc/PID/stat are 10 ms samples); and
+# how long the window takes to show a view switch, a ticked task and the opened editor, read from
+# its pixels (bench/window_latency.py). The load average stands beside each figure: the machine
+# may be shared.
 #   [SHOT=FILE] bench/real_window.sh [PROGRAM] [TASKS] [NOTES]
 # PROGRAM defaults to build/release/tessellon; TASKS and NOTES (default 0) tasks and notes are
 # generated into the store first, as bench/seed_store.mjs does.
@@ -41,13 +44,14 @@ done
 sleep 12  # start-up done, the first frame drawn
 
 load() { cut -d' ' -f1 /proc/loadavg; }
-hz=$(getconf CLK_TCK)
+hz=1000000  # the CPU figures below are in microseconds
 now_ms() { date +%s%3N; }
-# CPU in clock ticks and minor page faults of the program, then of the web process:
-# "ticks faults ticks faults".
+# Run time in microseconds of all threads of a process, summed.
+run_time() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s / 1000 }'; }
+minor_faults() { awk '{ sub(/^.*\) /, ""); print $8 }' /proc/"$1"/stat; }
+# CPU and minor page faults of the program, then of the web process: "cpu faults cpu faults".
 usage() {
-  awk '{ sub(/^.*\) /, ""); printf "%d %d ", $12 + $13, $8 } END { print "" }' \
-    "/proc/$program_pid/stat" "/proc/$web_pid/stat"
+  echo "$(run_time "$program_pid") $(minor_faults "$program_pid") $(run_time "$web_pid") $(minor_faults "$web_pid")"
 }
 
 # Percent of a core both processes use over 20 s of doing nothing.
@@ -72,12 +76,38 @@ say_idle() {
 }
 say_idle ""
 
-# Opens the task editor with its Add button, the primary blue right of the navigation.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 facts=$(python3 "$shots" "$window" "$work/shot.png")
-read -r add_x add_y <<<"$(python3 -c "import json, sys; f = json.loads(sys.argv[1]); b = [b for b in f['primary'] if b[0] > 260][0]; print((b[0] + b[2]) // 2, (b[1] + b[3]) // 2)" "$facts")"
-xdotool mousemove --window "$window" "$add_x" "$add_y" click 1
-sleep 4
+# The current view's navigation button is the primary blue left of the pane, the other two are
+# below it; Add is the primary blue right of the navigation.
+# The table's first row lies under the first thin grey line that starts where Add does, with its
+# tick box near its left end.
+read -r nav_x nav_y nav_step add_x add_y tick_x tick_y <<<"$(python3 -c "
+import json, sys
+f = json.loads(sys.argv[1])
+nav = [b for b in f['primary'] if b[0] < 260][0]
+add = [b for b in f['primary'] if b[0] > 260][0]
+line = [b for b in f['soft'] if b[0] == add[0] and b[3] - b[1] <= 1 and b[1] > add[3]][0]
+print((nav[0] + nav[2]) // 2, (nav[1] + nav[3]) // 2, nav[3] - nav[1] + 8,
+      (add[0] + add[2]) // 2, (add[1] + add[3]) // 2, add[0] + 16, line[3] + 23)" "$facts")"
+pane_left=$((nav_x * 2 + 20))
+# Until the last change: what a view switch or a tick draws may come in more than one frame.
+latency() { python3 "$here/window_latency.py" "$window" "$pane_left" "$@" | awk '{ print $NF }'; }
+median() { tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+notes_ms=(); calendar_ms=(); tasks_ms=()
+for _ in 1 2 3; do
+  notes_ms+=("$(latency click "$nav_x" $((nav_y + nav_step)))")
+  calendar_ms+=("$(latency click "$nav_x" $((nav_y + 2 * nav_step)))")
+  tasks_ms+=("$(latency click "$nav_x" "$nav_y")")
+done
+echo "tasks $tasks, notes $notes: switching views, until drawn: notes $(echo "${notes_ms[@]}" | median) ms, calendar $(echo "${calendar_ms[@]}" | median) ms, tasks $(echo "${tasks_ms[@]}" | median) ms (each the median of 3: ${notes_ms[*]} / ${calendar_ms[*]} / ${tasks_ms[*]}; load $(load))"
+tick_ms=()
+for _ in 1 2 3; do tick_ms+=("$(latency click "$tick_x" "$tick_y")"); done
+echo "tasks $tasks, notes $notes: ticking a task, until drawn: $(echo "${tick_ms[@]}" | median) ms (median of ${tick_ms[*]}; load $(load))"
+# Until the first change: the dialog comes in one frame, and its caret then blinks.
+open_ms=$(python3 "$here/window_latency.py" "$window" "$pane_left" click "$add_x" "$add_y" | awk '{ print $1 }')
+echo "tasks $tasks, notes $notes: opening the task editor, until drawn: $open_ms ms (load $(load))"
+sleep 2
 
 keys=30
 text=$(head -c "$keys" <<<"Pay the electricity bill before Friday noon")

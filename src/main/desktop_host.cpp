@@ -229,7 +229,7 @@ WebKitWebView* createWebView(Host& host) {
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &host);
-  announceKeyPresses(view);
+  announceKeysBeforePresses(view);
   showPageDialogs(manager.get(), view);
   offerTextFieldMenu(view, host.language);
   chooseImportFiles(view, host.language, host.ports.downloads().folder());

@@ -18,20 +18,28 @@ test("fast typing reaches the app whole and in order, and the caret stays put", 
   assert.equal(await brief.inputValue(), typed);
 });
 
-// The desktop window announces each key to the page as it is pressed, and may hand the page a
-// click before the last keys typed ahead of it; here the click overtakes the last four keys.
+// Ahead of a mouse press the desktop window tells the page how many keys have been pressed so far,
+// and may hand the page the press before the last keys typed ahead of it; here the click overtakes
+// the last four keys. The page's trusted keys are counted from the page's start, as the window
+// counts them.
+async function countKeys(page) {
+  await page.evaluate(() => {
+    window.keysSeen = 0;
+    window.addEventListener("keydown", (event) => { if (event.isTrusted) window.keysSeen += 1; }, true);
+  });
+}
+
 async function typeWithClickOvertakingKeys(page, field, text, button) {
-  await page.evaluate((count) => {
-    for (let key = 0; key < count; key += 1) window.tessellonKeyPressed?.();
-  }, text.length);
   await page.locator(field).focus();
   await page.keyboard.type(text.slice(0, -4));
+  await page.evaluate(() => window.tessellonKeysPressed?.(window.keysSeen + 4));
   await page.locator(button).click();
   await page.keyboard.type(text.slice(-4));
 }
 
 test("a click that reaches the page ahead of keys typed before it waits for them", async (t) => {
   const { page } = await openWorkspace(t);
+  await countKeys(page);
   answerDialogs(page);
   await importRecords(t, page, { language: "en" });
   const saveInDialog = (region) => `[data-region="${region}"] .btn-primary`;

@@ -7,7 +7,7 @@
 
 declare global {
   interface Window {
-    tessellonKeyPressed?: () => void;
+    tessellonKeysPressed?: (count: number) => void;
   }
 }
 
@@ -15,7 +15,7 @@ interface HeldClick {
   pressed: Element;
   clicked: Element | null;
   released: boolean;
-  keysBefore: number; // announced keys typed before the press
+  keysBefore: number; // keys pressed before the press, as the host counts them
 }
 
 const kFocusableSelector = 'a[href], button, input, select, textarea, [tabindex]';
@@ -23,6 +23,8 @@ const kFocusableSelector = 'a[href], button, input, select, textarea, [tabindex]
 // for long: after this long without a key arriving, the page stops waiting for it.
 const kGiveUpMs = 1000;
 
+// Counted from the page's start on both sides; a key the page never got is forgiven when the
+// page gives up waiting for it.
 let announced = 0;
 let arrived = 0;
 const held: HeldClick[] = [];
@@ -51,13 +53,13 @@ function releaseReady(): void {
 }
 
 function stopWaiting(): void {
-  arrived = announced;
+  arrived = Math.max(arrived, announced);
   releaseReady();
 }
 
 // After the key's own input and change events, which follow its keydown in the same task.
 function onKeyArrived(event: KeyboardEvent): void {
-  if (!event.isTrusted || arrived >= announced) return;
+  if (!event.isTrusted) return;
   arrived += 1;
   if (held.length > 0) setTimeout(releaseReady, 0);
 }
@@ -95,8 +97,8 @@ function onClick(event: MouseEvent): void {
 }
 
 export function holdClicksBehindKeys(): void {
-  window.tessellonKeyPressed = () => {
-    announced += 1;
+  window.tessellonKeysPressed = (count) => {
+    announced = Math.max(announced, count);
   };
   window.addEventListener("keydown", onKeyArrived, true);
   window.addEventListener("mousedown", onPress, true);
