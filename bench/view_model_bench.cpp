@@ -35,7 +35,7 @@ class IdleScheduler final : public Scheduler {
   TimerId startOneShot(std::chrono::milliseconds, std::function<void()>) override { return 1; }
   TimerId startRepeating(std::chrono::milliseconds, std::function<void()>) override { return 1; }
   void cancel(TimerId) override {}
-  void runInBackground(std::function<std::function<void()>()>) override {}
+  void runInBackground(BackgroundWork, CancelFlag) override {}
 };
 
 // Tasks spread over a year of due dates, a fifth undated, titles and tags in both scripts.

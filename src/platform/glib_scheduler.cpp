@@ -3,27 +3,36 @@
 #include "platform/glib_handles.hpp"
 
 namespace tessellon {
+namespace {
+
+bool isSet(const CancelFlag& flag) { return flag != nullptr && flag->load(); }
+
+}  // namespace
+
+GlibScheduler::GlibScheduler()
+    : pool_(g_thread_pool_new(&GlibScheduler::runJob, this, kBackgroundThreads, FALSE, nullptr)) {}
 
 GlibScheduler::~GlibScheduler() {
   for (auto& [id, timer] : timers_) g_source_remove(timer->source);
   lifetime_.end();
-  for (Worker& worker : workers_) worker.thread.join();
+  closing_ = true;
+  pool_.reset();
 }
 
-void GlibScheduler::runInBackground(std::function<std::function<void()>()> work) {
-  std::erase_if(workers_, [](Worker& worker) {
-    if (!worker.done->load()) return false;
-    worker.thread.join();
-    return true;
-  });
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([this, done, alive = lifetime_.token(), work = std::move(work)] {
-    std::function<void()> then = work();
-    // The destructor joins this thread, so the scheduler is still here to post to.
-    post(alive.guard(std::move(then)));
-    done->store(true);
-  });
-  workers_.push_back({std::move(thread), std::move(done)});
+void GlibScheduler::runInBackground(BackgroundWork work, CancelFlag cancel) {
+  auto job = std::make_unique<Job>(Job{std::move(work), std::move(cancel), lifetime_.token()});
+  g_thread_pool_push(pool_.get(), job.release(), nullptr);
+}
+
+void GlibScheduler::runJob(gpointer data, gpointer scheduler) noexcept {
+  const std::unique_ptr<Job> job(static_cast<Job*>(data));
+  if (isSet(job->cancel)) return;
+  auto& owner = *static_cast<GlibScheduler*>(scheduler);
+  std::function<void()> then = job->work(StopRequest(owner.closing_, job->cancel.get()));
+  // The pool is freed before the scheduler is gone, so it is still here to post to.
+  owner.post(job->alive.guard([cancel = std::move(job->cancel), then = std::move(then)] {
+    if (!isSet(cancel)) then();
+  }));
 }
 
 void GlibScheduler::post(std::function<void()> task) {

@@ -4,20 +4,23 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
-#include <vector>
 #include <unordered_map>
 
+#include "platform/glib_handles.hpp"
 #include "platform/lifetime.hpp"
 #include "platform/scheduler.hpp"
 
 namespace tessellon {
 
 // Runs callbacks on the thread that runs the default GLib main context. They run inside GLib,
-// which cannot unwind: a callback that throws ends the program.
+// which cannot unwind: a callback that throws ends the program. Background work runs on one GLib
+// thread pool of a few threads, started as work arrives.
 class GlibScheduler final : public Scheduler {
  public:
-  GlibScheduler() = default;
+  // Enough for a request to a provider, a save and an import at once.
+  static constexpr int kBackgroundThreads = 4;
+
+  GlibScheduler();
   GlibScheduler(const GlibScheduler&) = delete;
   GlibScheduler& operator=(const GlibScheduler&) = delete;
   ~GlibScheduler() override;
@@ -26,7 +29,7 @@ class GlibScheduler final : public Scheduler {
   TimerId startOneShot(std::chrono::milliseconds delay, std::function<void()> task) override;
   TimerId startRepeating(std::chrono::milliseconds period, std::function<void()> task) override;
   void cancel(TimerId id) override;
-  void runInBackground(std::function<std::function<void()>()> work) override;
+  void runInBackground(BackgroundWork work, CancelFlag cancel = nullptr) override;
 
  private:
   struct Timer {
@@ -36,17 +39,20 @@ class GlibScheduler final : public Scheduler {
     guint source = 0;
     std::function<void()> task;
   };
+  struct Job {
+    BackgroundWork work;
+    CancelFlag cancel;
+    Lifetime::Token alive;
+  };
   TimerId start(std::chrono::milliseconds interval, bool repeating, std::function<void()> task);
   static gboolean fire(gpointer data) noexcept;
+  static void runJob(gpointer job, gpointer scheduler) noexcept;
 
   TimerId nextId_ = 1;
   std::unordered_map<TimerId, std::unique_ptr<Timer>> timers_;
   Lifetime lifetime_;
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::vector<Worker> workers_;
+  std::atomic<bool> closing_{false};
+  GThreadPoolOwner pool_;  // last: its end waits for the work, which reads the members above
 };
 
 }  // namespace tessellon

@@ -23,7 +23,7 @@ LinuxPorts::LinuxPorts(DataFolderLock lock, const LinuxPortsOptions& options)
     : lock_(std::move(lock)),
       store_(options.storeFile),
       keyring_(makeCredentialStore(options.credentials)),
-      credentials_(*keyring_, options.readAhead),
+      credentials_(*keyring_, scheduler_, options.readAhead),
       downloads_(makeDownloads(options.downloadsFolder)) {}
 
 }  // namespace tessellon

@@ -1,21 +1,32 @@
 #include "platform/read_ahead_credential_store.hpp"
 
+#include <memory>
 #include <utility>
 
 namespace tessellon {
 
-ReadAheadCredentialStore::ReadAheadCredentialStore(CredentialStore& store,
+ReadAheadCredentialStore::ReadAheadCredentialStore(CredentialStore& store, Scheduler& scheduler,
                                                    std::vector<std::string> providers)
-    : store_(store), reader_([this, providers = std::move(providers)] {
-        for (const std::string& provider : providers) {
-          readAhead_.insert_or_assign(provider, store_.read(provider));
-        }
-      }) {}
+    : store_(store) {
+  if (providers.empty()) return;
+  auto promise = std::make_shared<std::promise<Answers>>();
+  answers_ = promise->get_future();
+  scheduler.runInBackground([&store, promise, providers = std::move(providers)](
+                                const StopRequest&) -> std::function<void()> {
+    Answers answers;
+    for (const std::string& provider : providers) {
+      answers.insert_or_assign(provider, store.read(provider));
+    }
+    promise->set_value(std::move(answers));
+    return [] {};
+  });
+}
 
+// The background read uses `store_`: it must have answered before this object is gone.
 ReadAheadCredentialStore::~ReadAheadCredentialStore() { awaitReadAhead(); }
 
 void ReadAheadCredentialStore::awaitReadAhead() {
-  if (reader_.joinable()) reader_.join();
+  if (answers_.valid()) readAhead_ = answers_.get();
 }
 
 Result<std::optional<std::string>> ReadAheadCredentialStore::read(std::string_view provider) {

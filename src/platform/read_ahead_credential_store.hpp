@@ -1,22 +1,24 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/credential_store.hpp"
+#include "platform/scheduler.hpp"
 
 namespace tessellon {
 
-// Asks `store` for the named secrets on a worker thread from the moment it is made, so a slow
+// Asks `store` for the named secrets in the background from the moment it is made, so a slow
 // keyring answers while the window and its web process start instead of holding up the interface
 // thread. The first read of each named secret waits for that answer and takes it; every later
 // call goes to `store` itself.
 class ReadAheadCredentialStore final : public CredentialStore {
  public:
-  ReadAheadCredentialStore(CredentialStore& store, std::vector<std::string> providers);
+  ReadAheadCredentialStore(CredentialStore& store, Scheduler& scheduler,
+                           std::vector<std::string> providers);
   ~ReadAheadCredentialStore() override;
   ReadAheadCredentialStore(const ReadAheadCredentialStore&) = delete;
   ReadAheadCredentialStore& operator=(const ReadAheadCredentialStore&) = delete;
@@ -27,14 +29,15 @@ class ReadAheadCredentialStore final : public CredentialStore {
   void whenReachable(std::function<void()> reachable) override;
 
  private:
-  // Once the worker is joined, `readAhead_` belongs to the calling thread alone.
+  using Answers = std::map<std::string, Result<std::optional<std::string>>, std::less<>>;
+  // Once the background read has answered, `readAhead_` belongs to the calling thread alone.
   void awaitReadAhead();
   // A write or removal makes the answer read ahead stale.
   void forgetReadAhead(std::string_view provider);
 
   CredentialStore& store_;
-  std::map<std::string, Result<std::optional<std::string>>, std::less<>> readAhead_;
-  std::thread reader_;
+  Answers readAhead_;
+  std::future<Answers> answers_;  // valid until taken
 };
 
 }  // namespace tessellon

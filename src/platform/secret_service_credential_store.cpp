@@ -2,9 +2,6 @@
 
 #include <libsecret/secret.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include "platform/app_identity.hpp"
@@ -21,36 +18,45 @@ using Watcher = std::function<void()>;
 // A secret as libsecret hands it out; freeing it wipes the copy libsecret made.
 using SecretText = Owner<gchar, secret_password_free>;
 
-// A GCancellable that a watchdog thread cancels when the deadline passes; libsecret's prompts
+// One libsecret call run to its end on a main context of its own, as libsecret's blocking calls
+// run theirs, and cancelled by a timer on that context once the time is up: libsecret's prompts
 // wait for the user without any time limit of their own.
-class Deadline {
+class KeyringCall {
  public:
-  explicit Deadline(std::chrono::milliseconds timeout)
-      : cancellable_(g_cancellable_new()), watchdog_([this, timeout] {
-          std::unique_lock lock(mutex_);
-          if (!finished_.wait_for(lock, timeout, [this] { return done_; })) {
-            g_cancellable_cancel(cancellable_.get());
-          }
-        }) {}
-  ~Deadline() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    finished_.notify_one();
-    watchdog_.join();
+  explicit KeyringCall(std::chrono::milliseconds timeout)
+      : context_(g_main_context_new()), cancellable_(g_cancellable_new()), timeout_(timeout) {
+    g_main_context_push_thread_default(context_.get());
   }
-  Deadline(const Deadline&) = delete;
-  Deadline& operator=(const Deadline&) = delete;
+  ~KeyringCall() { g_main_context_pop_thread_default(context_.get()); }
+  KeyringCall(const KeyringCall&) = delete;
+  KeyringCall& operator=(const KeyringCall&) = delete;
 
   GCancellable* cancellable() const { return cancellable_.get(); }
+  static void answered(GObject* /*source*/, GAsyncResult* result, gpointer call) noexcept {
+    static_cast<KeyringCall*>(call)->result_.reset(G_ASYNC_RESULT(g_object_ref(result)));
+  }
+
+  // The call's answer, once it has come: cancelled if it had not within the time.
+  GAsyncResult* answer() {
+    const GSourceOwner timer(g_timeout_source_new(static_cast<guint>(timeout_.count())));
+    g_source_set_callback(
+        timer.get(),
+        [](gpointer cancellable) noexcept -> gboolean {
+          g_cancellable_cancel(static_cast<GCancellable*>(cancellable));
+          return G_SOURCE_REMOVE;
+        },
+        cancellable_.get(), nullptr);
+    g_source_attach(timer.get(), context_.get());
+    while (!result_) g_main_context_iteration(context_.get(), TRUE);
+    g_source_destroy(timer.get());
+    return result_.get();
+  }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable finished_;
-  bool done_ = false;
+  GMainContextOwner context_;
   GObjectOwner<GCancellable> cancellable_;
-  std::thread watchdog_;
+  std::chrono::milliseconds timeout_;
+  GObjectOwner<GAsyncResult> result_;
 };
 
 // Made once and kept for the life of the process.
@@ -88,10 +94,11 @@ void SecretServiceCredentialStore::stopWatching() {
 
 Result<std::optional<std::string>> SecretServiceCredentialStore::read(std::string_view provider) {
   const std::string attribute(provider);
-  const Deadline deadline(timeout_);
+  KeyringCall call(timeout_);
+  secret_password_lookup(schema(), call.cancellable(), &KeyringCall::answered, &call, kAttribute,
+                         attribute.c_str(), nullptr);
   GError* error = nullptr;
-  const SecretText secret(secret_password_lookup_sync(schema(), deadline.cancellable(), &error,
-                                                      kAttribute, attribute.c_str(), nullptr));
+  const SecretText secret(secret_password_lookup_finish(call.answer(), &error));
   if (!succeeded(error)) return Error{ErrorOrigin::keyring, "the keyring could not be read"};
   if (secret == nullptr) return std::nullopt;
   return std::string(secret.get());
@@ -106,11 +113,12 @@ Result<void> SecretServiceCredentialStore::write(std::string_view provider,
   const std::string attribute(provider);
   const std::string value(secret);
   const std::string label = std::string(kProductName) + " API key (" + attribute + ")";
-  const Deadline deadline(timeout_);
+  KeyringCall call(timeout_);
+  secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
+                        call.cancellable(), &KeyringCall::answered, &call, kAttribute,
+                        attribute.c_str(), nullptr);
   GError* error = nullptr;
-  const gboolean stored = secret_password_store_sync(
-      schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), deadline.cancellable(),
-      &error, kAttribute, attribute.c_str(), nullptr);
+  const gboolean stored = secret_password_store_finish(call.answer(), &error);
   if (!succeeded(error) || !stored) {
     return Error{ErrorOrigin::keyring, "the keyring did not take the key"};
   }
@@ -119,11 +127,12 @@ Result<void> SecretServiceCredentialStore::write(std::string_view provider,
 
 Result<void> SecretServiceCredentialStore::remove(std::string_view provider) {
   const std::string attribute(provider);
-  const Deadline deadline(timeout_);
+  KeyringCall call(timeout_);
+  secret_password_clear(schema(), call.cancellable(), &KeyringCall::answered, &call, kAttribute,
+                        attribute.c_str(), nullptr);
   GError* error = nullptr;
   // False without an error means there was nothing to remove.
-  secret_password_clear_sync(schema(), deadline.cancellable(), &error, kAttribute,
-                             attribute.c_str(), nullptr);
+  secret_password_clear_finish(call.answer(), &error);
   if (!succeeded(error)) return Error{ErrorOrigin::keyring, "the keyring did not remove the key"};
   return {};
 }

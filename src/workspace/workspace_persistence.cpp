@@ -175,7 +175,7 @@ void WorkspacePersistence::writeLatest() {
       std::make_shared<Write>(std::move(*parts), std::exchange(wholeWanted_, false), writer());
   inFlight_ = write;
   ports_.scheduler.runInBackground(
-      [this, write, alive = lifetime_.token()]() -> std::function<void()> {
+      [this, write, alive = lifetime_.token()](const StopRequest&) -> std::function<void()> {
         if (!write->run()) return [] {};
         return alive.guard([this, write] { writeFinished(write->outcome()); });
       });

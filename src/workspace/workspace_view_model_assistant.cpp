@@ -188,7 +188,8 @@ void WorkspaceViewModel::readImportedFile(FileReading file) {
   auto apply = lifetime_.guard([this](Result<BackupContent>& reading) { applyBackup(reading); });
   ports_.scheduler.runInBackground([text = std::make_shared<std::string>(std::move(*file)),
                                     &clock = ports_.clock, &random = ports_.random,
-                                    apply = std::move(apply)]() mutable -> std::function<void()> {
+                                    apply = std::move(apply)](
+                                       const StopRequest&) mutable -> std::function<void()> {
     auto reading =
         std::make_shared<Result<BackupContent>>(readBackup(*text, clock, random, providerIds()));
     text.reset();  // the records are built: the file's text need not wait for them

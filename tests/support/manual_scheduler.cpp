@@ -7,8 +7,7 @@ namespace tessellon::testing {
 
 void ManualScheduler::post(std::function<void()> task) { posted_.push_back(std::move(task)); }
 
-TimerId ManualScheduler::startOneShot(std::chrono::milliseconds delay,
-                                      std::function<void()> task) {
+TimerId ManualScheduler::startOneShot(std::chrono::milliseconds delay, std::function<void()> task) {
   timers_.emplace(nextId_, Timer{now_ + delay, std::chrono::milliseconds{0}, std::move(task)});
   return nextId_++;
 }
@@ -21,8 +20,14 @@ TimerId ManualScheduler::startRepeating(std::chrono::milliseconds period,
 
 void ManualScheduler::cancel(TimerId id) { timers_.erase(id); }
 
-void ManualScheduler::runInBackground(std::function<std::function<void()>()> work) {
-  post([this, work = std::move(work)] { post(work()); });
+void ManualScheduler::runInBackground(BackgroundWork work, CancelFlag cancel) {
+  const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
+  post([this, work = std::move(work), cancel, cancelled] {
+    if (cancelled()) return;
+    post([then = work(StopRequest(closing_, cancel.get())), cancelled] {
+      if (!cancelled()) then();
+    });
+  });
 }
 
 void ManualScheduler::runPosted() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -15,7 +16,7 @@ class ManualScheduler final : public Scheduler {
   TimerId startRepeating(std::chrono::milliseconds period, std::function<void()> task) override;
   void cancel(TimerId id) override;
   // The work runs with the posted tasks, on the test's thread.
-  void runInBackground(std::function<std::function<void()>()> work) override;
+  void runInBackground(BackgroundWork work, CancelFlag cancel = nullptr) override;
 
   // Runs posted tasks, then every timer due within `by`, in time order.
   void advance(std::chrono::milliseconds by);
@@ -33,6 +34,7 @@ class ManualScheduler final : public Scheduler {
   TimerId nextId_ = 1;
   std::map<TimerId, Timer> timers_;
   std::vector<std::function<void()>> posted_;
+  const std::atomic<bool> closing_{false};  // virtual time never ends
 };
 
 }  // namespace tessellon::testing

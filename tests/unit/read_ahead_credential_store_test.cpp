@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/glib_scheduler.hpp"
 #include "support/fake_credential_store.hpp"
 #include "support/result_printer.hpp"
 
@@ -28,9 +29,10 @@ class ThreadNotingStore final : public CredentialStore {
 };
 
 TEST(ReadAheadCredentialStore, FirstReadsTakeWhatAWorkerThreadRead) {
+  GlibScheduler scheduler;
   ThreadNotingStore store;
   store.secrets.secrets = {{"openai", "sk-open"}};
-  ReadAheadCredentialStore readAhead(store, {"openai", "deepseek"});
+  ReadAheadCredentialStore readAhead(store, scheduler, {"openai", "deepseek"});
 
   EXPECT_EQ(readAhead.read("openai"), "sk-open");
   EXPECT_EQ(readAhead.read("deepseek"), std::nullopt);
@@ -44,9 +46,10 @@ TEST(ReadAheadCredentialStore, FirstReadsTakeWhatAWorkerThreadRead) {
 }
 
 TEST(ReadAheadCredentialStore, WritesAndRemovalsMakeTheReadAheadAnswerStale) {
+  GlibScheduler scheduler;
   ThreadNotingStore store;
   store.secrets.secrets = {{"openai", "sk-old"}, {"deepseek", "sk-deep"}};
-  ReadAheadCredentialStore readAhead(store, {"openai", "deepseek"});
+  ReadAheadCredentialStore readAhead(store, scheduler, {"openai", "deepseek"});
 
   EXPECT_TRUE(readAhead.write("openai", "sk-new"));
   EXPECT_TRUE(readAhead.remove("deepseek"));
@@ -55,10 +58,11 @@ TEST(ReadAheadCredentialStore, WritesAndRemovalsMakeTheReadAheadAnswerStale) {
 }
 
 TEST(ReadAheadCredentialStore, FailuresPassThrough) {
+  GlibScheduler scheduler;
   ThreadNotingStore store;
   store.secrets.secrets = {{"openai", "sk-open"}};
   store.secrets.unreachable = true;
-  ReadAheadCredentialStore readAhead(store, {"openai"});
+  ReadAheadCredentialStore readAhead(store, scheduler, {"openai"});
 
   EXPECT_EQ(readAhead.read("openai"), testing::FakeCredentialStore::kUnreachable);
   EXPECT_FALSE(readAhead.write("openai", "sk-new"));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "assistant/providers.hpp"
+#include "platform/glib_handles.hpp"
 #include "platform/glib_scheduler.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "platform/read_ahead_credential_store.hpp"
@@ -104,7 +105,8 @@ TEST(SecretServiceCredentialStoreDeathTest, WithoutASessionBusReadsNothingAndFai
 TEST_F(SecretServiceCredentialStoreTest, ServesTheInterfaceThreadAfterAWorkerReadAhead) {
   ASSERT_TRUE(store.write(provider, "sk-first"));
   secret_service_disconnect();
-  ReadAheadCredentialStore readAhead(store, {provider, other});
+  GlibScheduler scheduler;
+  ReadAheadCredentialStore readAhead(store, scheduler, {provider, other});
 
   EXPECT_EQ(readAhead.read(provider), "sk-first");
   EXPECT_EQ(readAhead.read(other), std::nullopt);
@@ -112,6 +114,58 @@ TEST_F(SecretServiceCredentialStoreTest, ServesTheInterfaceThreadAfterAWorkerRea
   EXPECT_EQ(readAhead.read(other), "sk-other");
   EXPECT_TRUE(readAhead.remove(provider));
   EXPECT_EQ(readAhead.read(provider), std::nullopt);
+}
+
+// A Secret Service that owns its name and takes every call, and never answers one: each call
+// ends at its time limit with the store's own words. Returns a process exit status and says on
+// standard error what went wrong.
+int hungServiceTimesOut() {
+  testing::PrivateSessionBus bus;
+  if (bus.address().empty()) return std::fputs("no private bus\n", stderr), 1;
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  unsetenv("DISPLAY");
+  const GObjectOwner<GDBusConnection> service(g_dbus_connection_new_for_address_sync(
+      bus.address().c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr));
+  if (!service) return std::fputs("no connection for the service\n", stderr), 1;
+  g_dbus_connection_add_filter(
+      service.get(),
+      [](GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) noexcept {
+        if (!incoming ||
+            g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+          return message;
+        }
+        const GObjectOwner<GDBusMessage> unanswered(message);
+        return static_cast<GDBusMessage*>(nullptr);
+      },
+      nullptr, nullptr);
+  const Owner<GVariant, g_variant_unref> owned(g_dbus_connection_call_sync(
+      service.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", "org.freedesktop.secrets", 0U), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
+  if (!owned) return std::fputs("the service's name was not had\n", stderr), 1;
+
+  SecretServiceCredentialStore store(300ms);
+  const auto start = std::chrono::steady_clock::now();
+  const auto read = store.read("openai");
+  const auto written = store.write("openai", "sk-new");
+  const auto taken = std::chrono::steady_clock::now() - start;
+  if (read || read.error().message != "the keyring could not be read") {
+    return std::fputs("the read did not fail as a timeout\n", stderr), 1;
+  }
+  if (written || written.error().message != "the keyring did not take the key") {
+    return std::fputs("the write did not fail as a timeout\n", stderr), 1;
+  }
+  if (taken < 500ms || taken > 10s) return std::fputs("not ended by the time limit\n", stderr), 1;
+  return 0;
+}
+
+TEST(SecretServiceCredentialStoreDeathTest, AServiceThatNeverAnswersIsGivenUpAtTheTimeLimit) {
+  if (!testing::PrivateSessionBus::available()) GTEST_SKIP() << "no dbus-daemon or keyring";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(hungServiceTimesOut()), ::testing::ExitedWithCode(0), "");
 }
 
 // A key saved while no keyring runs, then a keyring starting on the session bus: the key is
@@ -135,7 +189,7 @@ int keyStoredOnceTheKeyringStarts() {
   const ProviderEndpoints endpoints;
   {
     SecretServiceCredentialStore keyring(10s);
-    ReadAheadCredentialStore credentials(keyring, {"openai", "deepseek"});
+    ReadAheadCredentialStore credentials(keyring, scheduler, {"openai", "deepseek"});
     Settings settings;
     settings.aiKeys.set("openai", "sk-waited");
     int failures = 0;

@@ -38,7 +38,7 @@ class HeldScheduler final : public Scheduler {
   }
   TimerId startRepeating(std::chrono::milliseconds, std::function<void()>) override { return 0; }
   void cancel(TimerId id) override { timers.erase(id); }
-  void runInBackground(std::function<std::function<void()>()> work) override {
+  void runInBackground(BackgroundWork work, CancelFlag) override {
     held.push_back(std::move(work));
   }
 
@@ -54,12 +54,13 @@ class HeldScheduler final : public Scheduler {
   void finishOldestWrite() {
     auto work = std::move(held.front());
     held.erase(held.begin());
-    post(work());
+    post(work(StopRequest(closing, nullptr)));
     turn();
   }
 
   std::vector<std::function<void()>> posted;
-  std::vector<std::function<std::function<void()>()>> held;
+  std::vector<BackgroundWork> held;
+  const std::atomic<bool> closing{false};
   std::map<TimerId, std::function<void()>> timers;
   TimerId lastTimer = 0;
 };
@@ -204,7 +205,7 @@ TEST_F(WorkspacePersistenceTest, GoingAwayWritesWhatIsPendingAndWithdrawsWhatNev
     EXPECT_EQ(stored(), data);
     EXPECT_EQ(writes(), 1);
     // The withdrawn write, run late, writes nothing.
-    scheduler.held.front()();
+    scheduler.held.front()(StopRequest(scheduler.closing, nullptr));
     EXPECT_EQ(writes(), 1);
   }
 }
