@@ -104,6 +104,18 @@ echo "tasks $tasks, notes $notes: switching views, until drawn: notes $(echo "${
 tick_ms=()
 for _ in 1 2 3; do tick_ms+=("$(latency click "$tick_x" "$tick_y")"); done
 echo "tasks $tasks, notes $notes: ticking a task, until drawn: $(echo "${tick_ms[@]}" | median) ms (median of ${tick_ms[*]}; load $(load))"
+# Search: each key of a query typed into the search field (Ctrl+F), until the table below it shows
+# the answer; then Escape, which clears it and brings every task back.
+xdotool key --window "$window" ctrl+f
+sleep 1
+search_ms=()
+for key in t a s k space 1 2; do
+  search_ms+=("$(python3 "$here/window_latency.py" "$window" "$pane_left,$((add_y + 40))" key "$key" | awk '{ print $NF }')")
+done
+clear_ms=$(python3 "$here/window_latency.py" "$window" "$pane_left,$((add_y + 40))" key Escape | awk '{ print $NF }')
+echo "tasks $tasks, notes $notes: search, one key typed until the table shows the answer: $(echo "${search_ms[@]}" | median) ms (median of ${search_ms[*]}); Escape until every task is back: $clear_ms ms (load $(load))"
+sleep 1
+
 # Until the first change: the dialog comes in one frame, and its caret then blinks.
 open_ms=$(python3 "$here/window_latency.py" "$window" "$pane_left" click "$add_x" "$add_y" | awk '{ print $1 }')
 echo "tasks $tasks, notes $notes: opening the task editor, until drawn: $open_ms ms (load $(load))"

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """How long the real window takes to show what a click or a key asked for, as a person sees it.
 
-    window_latency.py WINDOW LEFT click X Y      a click at X, Y (window coordinates)
-    window_latency.py WINDOW LEFT key KEYSYM     a key press and release, such as space
+    window_latency.py WINDOW LEFT[,TOP] click X Y      a click at X, Y (window coordinates)
+    window_latency.py WINDOW LEFT[,TOP] key KEYSYM     a key press and release, such as space
 
-The input is sent with XTest; then the window's pixels right of LEFT (the sidebar's clock ticks
-every second and is left out) are read over and over until they have not changed for 600 ms.
+The input is sent with XTest; then the window's pixels right of LEFT and below TOP (the sidebar's
+clock ticks every second and is left out, and so can a field's blinking caret) are read over and
+over until they have not changed for 600 ms.
 Prints the milliseconds from the input to the first and to the last change seen, or "none" when
 nothing changed within 3 s. A blinking caret never lets the window settle: where the input opens
 a field, the first change is the figure. One read of the window takes a few milliseconds: that
@@ -55,13 +56,13 @@ def open_x():
     return x11, xtst, display
 
 
-def reader(x11, display, window, left):
+def reader(x11, display, window, left, top):
     attributes = WindowAttributes()
     x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
-    width, height = attributes.width - left, attributes.height
+    width, height = attributes.width - left, attributes.height - top
 
     def read():
-        image = x11.XGetImage(display, window, left, 0, width, height,
+        image = x11.XGetImage(display, window, left, top, width, height,
                               ctypes.c_ulong(-1).value, 2)
         if not image:
             raise SystemExit("cannot read the window's pixels")
@@ -75,9 +76,10 @@ def reader(x11, display, window, left):
 
 
 def main():
-    window, left, action = int(sys.argv[1], 0), int(sys.argv[2]), sys.argv[3]
+    window, action = int(sys.argv[1], 0), sys.argv[3]
+    left, _, top = sys.argv[2].partition(",")
     x11, xtst, display = open_x()
-    read = reader(x11, display, window, left)
+    read = reader(x11, display, window, int(left), int(top or 0))
     before = read()
     if action == "click":
         x, y = int(sys.argv[4]), int(sys.argv[5])

@@ -29,6 +29,7 @@ Html renderTaskRow(const ViewContext& context, const Task& task, std::string_vie
   const std::string title = shownOrPlaceholder(vm, task.title);
   // The check box has no label of its own: it is named by what ticking it means for this task.
   const std::string checkName = vm.tt("done") + ": " + title;
+  const std::string statusLabel(optionLabel(vm.statusOptions(), task.status));
   Html html;
   html.open("tr", {{"class", rowClass},
                    {"data-key", key},
@@ -41,7 +42,7 @@ Html renderTaskRow(const ViewContext& context, const Task& task, std::string_vie
                        {"data-on-change", "toggleTaskDone"},
                        {"data-shortcut", kTickRowKeys.keys},
                        Attr::boolean("checked", done)})
-      .element("span", {}, optionLabel(vm.statusOptions(), task.status))
+      .element("span", {{"title", statusLabel}}, statusLabel)
       .close("span")
       .close("td")
       .open("td")
