@@ -16,6 +16,7 @@
 #include "platform/sqlite_key_value_store.hpp"
 #include "platform/system_clock.hpp"
 #include "support/memory_downloads.hpp"
+#include "support/memory_snapshot_folder.hpp"
 #include "support/memory_key_value_store.hpp"
 #include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
@@ -77,7 +78,7 @@ class Fixture {
     (void)saveWorkspace(store_, generateWorkspace());
     vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
         {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_,
-         fileManager_},
+         fileManager_, snapshots_},
         effects_});
   }
   WorkspaceViewModel& vm() { return *vm_; }
@@ -93,6 +94,7 @@ class Fixture {
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
   testing::RecordingFileManager fileManager_;
+  testing::MemorySnapshotFolder snapshots_;
   ProviderEndpoints endpoints_;
   std::unique_ptr<WorkspaceViewModel> vm_;
 };
@@ -176,11 +178,12 @@ void tickWithTheRealStore(benchmark::State& state) {
     testing::ScriptedHttpClient http;
     testing::MemoryDownloads downloads;
     testing::RecordingFileManager fileManager;
+    testing::MemorySnapshotFolder snapshots;
     ProviderEndpoints endpoints;
     g_main_context_acquire(nullptr);
     WorkspaceViewModel vm(WorkspacePorts{
         {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints,
-         fileManager},
+         fileManager, snapshots},
         effects});
     vm.start();
     const auto letWritesFinish = [] {

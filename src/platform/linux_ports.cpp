@@ -22,6 +22,7 @@ FolderDownloads makeDownloads(const std::optional<std::filesystem::path>& folder
 LinuxPorts::LinuxPorts(DataFolderLock lock, const LinuxPortsOptions& options)
     : lock_(std::move(lock)),
       store_(options.storeFile),
+      snapshots_(options.storeFile.parent_path() / "snapshots"),
       keyring_(makeCredentialStore(options.credentials)),
       credentials_(*keyring_, scheduler_, options.readAhead),
       downloads_(makeDownloads(options.downloadsFolder)) {}

@@ -8,6 +8,7 @@
 
 #include "platform/curl_http_client.hpp"
 #include "platform/data_folder_lock.hpp"
+#include "platform/directory_snapshot_folder.hpp"
 #include "platform/folder_downloads.hpp"
 #include "platform/gio_file_manager.hpp"
 #include "platform/glib_scheduler.hpp"
@@ -47,6 +48,7 @@ class LinuxPorts {
   HttpClient& http() { return http_; }
   Downloads& downloads() { return downloads_; }
   FileManager& fileManager() { return fileManager_; }
+  SnapshotFolder& snapshots() { return snapshots_; }
 
  private:
   DataFolderLock lock_;
@@ -54,6 +56,7 @@ class LinuxPorts {
   SystemRandom random_;
   IcuLocaleServices locale_;
   SqliteKeyValueStore store_;
+  DirectorySnapshotFolder snapshots_;  // beside the store
   std::unique_ptr<CredentialStore> keyring_;
   GlibScheduler scheduler_;
   ReadAheadCredentialStore credentials_;

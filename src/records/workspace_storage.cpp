@@ -51,6 +51,7 @@ LoadedWorkspace migrateLegacyEntries(KeyValueStore& store, const Normalisers& no
   if (!tasks->is_array() && !notes->is_array()) return {};
 
   LoadedWorkspace loaded;
+  loaded.migrated = true;
   loaded.data.tasks = normalise.tasks(&*tasks);
   loaded.data.notes = normalise.notes(&*notes);
   // A failed write is retried by the next save; the legacy entries stay either way.

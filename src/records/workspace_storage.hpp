@@ -24,6 +24,8 @@ struct WorkspaceData {
 struct LoadedWorkspace {
   WorkspaceData data;
   bool unreadable = false;
+  // Read from the legacy entries, which stay as they were.
+  bool migrated = false;
 };
 
 // Reads the workspace entry with the changes of its journal, or migrates the legacy "tasks" and

@@ -518,6 +518,22 @@ const std::array kCommands{
     Command{"dismissNotice", {}, false, plain<&WorkspaceViewModel::dismissNotice>},
     Command{"undo", {}, false, plain<&WorkspaceViewModel::undo>},
     Command{"redo", {}, false, plain<&WorkspaceViewModel::redo>},
+    Command{"openSnapshotDialog", {}, false, plain<&WorkspaceViewModel::openSnapshotDialog>},
+    Command{"closeSnapshotDialog", {}, false, plain<&WorkspaceViewModel::closeSnapshotDialog>},
+    Command{"previewSnapshot",
+            {{"name"}},
+            false,
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
+              vm.previewSnapshot(text(args, "name"));
+              return true;
+            }},
+    Command{"restoreSnapshot",
+            {{"name"}},
+            false,
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
+              vm.restoreSnapshot(text(args, "name"));
+              return true;
+            }},
     // The page keeps the chosen file and sends the number it gave it, its name and its size;
     // the file is read only once the import has been confirmed.
     Command{"importPersistedData",

@@ -16,6 +16,7 @@ Html renderAppShell(const ViewContext& context) {
       .append(renderNoteViewer(context))
       .append(renderFilterDialog(context))
       .append(renderShortcutsDialog(context))
+      .append(renderSnapshotDialog(context))
       .close("div");
   return html;
 }

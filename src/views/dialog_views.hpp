@@ -11,5 +11,6 @@ Html renderNoteEditor(const ViewContext& context);
 Html renderNoteViewer(const ViewContext& context);
 Html renderFilterDialog(const ViewContext& context);
 Html renderShortcutsDialog(const ViewContext& context);
+Html renderSnapshotDialog(const ViewContext& context);
 
 }  // namespace tessellon

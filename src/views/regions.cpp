@@ -71,6 +71,8 @@ constexpr std::array kRegions{
                kPendingFiltersField,
            renderFilterDialog},
     Region{"shortcuts-dialog", "app", field::language | kShortcutsField, renderShortcutsDialog},
+    Region{"snapshot-dialog", "app", field::language | field::snapshotDialog,
+           renderSnapshotDialog},
 };
 
 }  // namespace

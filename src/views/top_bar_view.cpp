@@ -56,6 +56,12 @@ Html renderTopBar(const ViewContext& context) {
       .element("button",
                {{"type", "button"},
                 {"class", "btn btn-soft"},
+                {"aria-label", vm.tt("snapshotHistoryName")},
+                {"data-on-click", "openSnapshotDialog"}},
+               vm.tt("snapshotHistory"))
+      .element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft"},
                 {"aria-label", vm.tt("langToggleName")},
                 {"data-on-click", "toggleLanguage"}},
                vm.tt("langToggle"))

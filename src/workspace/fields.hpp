@@ -41,6 +41,7 @@ inline constexpr FieldSet quickAddTasks = 1ull << 28;  // the quick-add field ab
 inline constexpr FieldSet quickAddDay = 1ull << 29;    // the one in the calendar's day panel
 inline constexpr FieldSet history = 1ull << 30;  // the changes that can be undone and redone
 inline constexpr FieldSet searchQuery = 1ull << 31;
+inline constexpr FieldSet snapshotDialog = 1ull << 32;  // the History dialog and its preview
 // Bits from here up belong to the views' own state.
 inline constexpr FieldSet firstViewBit = 1ull << 48;
 }  // namespace field

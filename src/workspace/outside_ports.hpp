@@ -10,6 +10,7 @@ class LocaleServices;
 class HttpClient;
 class Downloads;
 class FileManager;
+class SnapshotFolder;
 class Scheduler;
 struct ProviderEndpoints;
 class LinuxPorts;
@@ -26,6 +27,7 @@ struct OutsidePorts {
   Downloads& downloads;
   const ProviderEndpoints& endpoints;
   FileManager& fileManager;
+  SnapshotFolder& snapshots;
 };
 
 // The real adapters, as the desktop program and tessellon-web hand them on.

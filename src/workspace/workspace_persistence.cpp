@@ -5,7 +5,9 @@
 
 #include "assistant/providers.hpp"
 #include "localisation/message_catalogue.hpp"
+#include "records/iso_date.hpp"
 #include "records/store_keys.hpp"
+#include "workspace/snapshots.hpp"
 
 namespace tessellon {
 namespace {
@@ -20,18 +22,32 @@ constexpr std::size_t kMostJournalledBytes = 1 << 20;
 // A change whose new records take more than this is written as a whole entry instead.
 constexpr std::size_t kLargestJournalRecord = 256 * 1024;
 
+std::string utcDate(std::int64_t instantMs) { return isoTimestamp(instantMs).substr(0, 10); }
+
 }  // namespace
+
+// A snapshot the next write keeps before it writes: of what the store holds, or, for a
+// migration, of what it writes (the legacy entries' records, which stay where they are).
+struct WorkspacePersistence::SnapshotWanted {
+  SnapshotReason reason;
+  std::int64_t atMs;
+  bool ofWritten = false;
+};
 
 // The writer's connection and what the store holds: touched only by the one write under way.
 struct WorkspacePersistence::Writer {
   std::shared_ptr<KeyValueStore> connection;
+  SnapshotFolder* snapshots = nullptr;
   // The journal's base: empty until the entry has been written whole by this program.
   std::string base;
   WorkspaceEntryParts stored;
   std::size_t journalled = 0;
   std::size_t journalledBytes = 0;
+  std::optional<std::string> snapshotFailure;
 
-  bool save(WorkspaceEntryParts parts, bool whole) {
+  bool save(WorkspaceEntryParts parts, bool whole, const std::optional<SnapshotWanted>& snapshot) {
+    snapshotFailure.reset();
+    if (snapshot) keep(*snapshot, parts);
     if (!whole && !base.empty()) {
       Splice splice = journalRecord(stored, parts, kLargestJournalRecord);
       if (splice.kind == JournalChange::none) return true;
@@ -51,20 +67,33 @@ struct WorkspacePersistence::Writer {
     journalledBytes = 0;
     return true;
   }
+
+  // A workspace with nothing in it is nothing to go back to.
+  void keep(const SnapshotWanted& snapshot, const WorkspaceEntryParts& next) {
+    const WorkspaceEntryParts& kept = snapshot.ofWritten ? next : stored;
+    if (kept.tasks.empty() && kept.notes.empty()) return;
+    auto written = keepSnapshot(*snapshots, snapshot.reason, kept, snapshot.atMs);
+    if (!written) snapshotFailure = written.error().message;
+  }
 };
 
 struct WorkspacePersistence::Outcome {
   bool written = false;
   std::size_t journalled = 0;
   std::size_t journalledBytes = 0;
+  std::optional<std::string> snapshotFailure;
 };
 
 // One write, shared by the UI thread and the worker that runs it. At exit the UI thread either
 // withdraws a write that has not begun or waits for the one that has.
 class WorkspacePersistence::Write {
  public:
-  Write(WorkspaceEntryParts parts, bool whole, std::shared_ptr<Writer> writer)
-      : parts_(std::move(parts)), whole_(whole), writer_(std::move(writer)) {}
+  Write(WorkspaceEntryParts parts, bool whole, std::optional<SnapshotWanted> snapshot,
+        std::shared_ptr<Writer> writer)
+      : parts_(std::move(parts)),
+        whole_(whole),
+        snapshot_(snapshot),
+        writer_(std::move(writer)) {}
 
   // On the worker. False when the write was withdrawn before it began.
   bool run() {
@@ -73,9 +102,9 @@ class WorkspacePersistence::Write {
       if (state_ == State::withdrawn) return false;
       state_ = State::running;
     }
-    const bool written = writer_->save(std::move(parts_), whole_);
+    const bool written = writer_->save(std::move(parts_), whole_, snapshot_);
     std::lock_guard lock(mutex_);
-    outcome_ = {written, writer_->journalled, writer_->journalledBytes};
+    outcome_ = {written, writer_->journalled, writer_->journalledBytes, writer_->snapshotFailure};
     state_ = State::finished;
     finished_.notify_all();
     return true;
@@ -103,6 +132,7 @@ class WorkspacePersistence::Write {
   Outcome outcome_;
   WorkspaceEntryParts parts_;
   bool whole_;
+  std::optional<SnapshotWanted> snapshot_;
   std::shared_ptr<Writer> writer_;
 };
 
@@ -123,17 +153,23 @@ WorkspacePersistence::~WorkspacePersistence() {
   // Nobody is left to tell of a failure.
   if (pending && latest_ != nullptr) {
     if (auto parts = workspaceStorage_.entryParts(*latest_)) {
-      (void)writer()->save(std::move(*parts), true);
+      (void)writer()->save(std::move(*parts), true, takeSnapshotWanted());
     }
     return;
   }
   // Whole, so that a program that does not know of the journal finds every change.
-  if (writer_ && writer_->journalled > 0) (void)writer_->save(writer_->stored, true);
+  if (writer_ && writer_->journalled > 0) (void)writer_->save(writer_->stored, true, {});
 }
 
 WorkspacePersistence::Loaded WorkspacePersistence::load() {
   LoadedWorkspace workspace = workspaceStorage_.load();
   workspaceUnreadable_ = workspace.unreadable;
+  migrated_ = workspace.migrated;
+  if (auto snapshots = listSnapshots(ports_.snapshots)) {
+    const auto daily = std::ranges::find(*snapshots, SnapshotReason::daily,
+                                         [](const StoredSnapshot& s) { return s.label.reason; });
+    if (daily != snapshots->end()) lastDailySnapshotDay_ = utcDate(daily->label.takenAtMs);
+  }
   LoadedSettings settings = settingsStorage_.load();
   settingsUnreadable_ = settings.unreadable;
   return {std::move(workspace.data), std::move(settings.settings)};
@@ -144,11 +180,18 @@ void WorkspacePersistence::start(const WorkspaceData& data, const Settings& sett
   if (!ports_.store.writable()) return notify_({});
   if (workspaceUnreadable_) notify_({.kind = StoreNotice::Kind::workspaceUnreadable});
   // The first write of a run is whole: what was loaded, with its journal folded in.
-  if (!workspaceUnreadable_) saveWorkspace(data);
+  if (!workspaceUnreadable_) queueWrite(data);
   if (!settingsUnreadable_) (void)saveSettings(settings);
 }
 
-void WorkspacePersistence::saveWorkspace(const WorkspaceData& data) {
+void WorkspacePersistence::saveWorkspace(const WorkspaceData& data,
+                                         std::optional<SnapshotReason> keepBefore) {
+  changedSinceStart_ = true;
+  if (keepBefore) keepBefore_ = keepBefore;
+  queueWrite(data);
+}
+
+void WorkspacePersistence::queueWrite(const WorkspaceData& data) {
   if (!ports_.store.writable()) return notify_({});
   latest_ = &data;
   unsaved_ = true;
@@ -170,9 +213,10 @@ void WorkspacePersistence::writeLatest() {
     notify_({.kind = StoreNotice::Kind::workspaceKeptAside, .entry = std::move(*keptUnder)});
   }
   if (!parts) return notify_({});
-  unsaved_ = false;
-  auto write =
-      std::make_shared<Write>(std::move(*parts), std::exchange(wholeWanted_, false), writer());
+  std::optional<SnapshotWanted> snapshot;
+  if (std::exchange(unsaved_, false)) snapshot = takeSnapshotWanted();
+  auto write = std::make_shared<Write>(std::move(*parts), std::exchange(wholeWanted_, false),
+                                       snapshot, writer());
   inFlight_ = write;
   ports_.scheduler.runInBackground(
       [this, write, alive = lifetime_.token()](const StopRequest&) -> std::function<void()> {
@@ -181,10 +225,28 @@ void WorkspacePersistence::writeLatest() {
       });
 }
 
+// What the write about to start keeps first. The first change of a day keeps the day before; an
+// import or a restore that is that first change keeps it already.
+std::optional<WorkspacePersistence::SnapshotWanted> WorkspacePersistence::takeSnapshotWanted() {
+  const std::int64_t now = ports_.clock.nowMs();
+  if (std::exchange(migrated_, false)) {
+    return SnapshotWanted{SnapshotReason::beforeMigration, now, true};
+  }
+  if (!changedSinceStart_) return std::nullopt;
+  const std::string today = utcDate(now);
+  const bool firstOfDay = std::exchange(lastDailySnapshotDay_, today) != today;
+  if (auto reason = std::exchange(keepBefore_, std::nullopt)) return SnapshotWanted{*reason, now};
+  if (firstOfDay) return SnapshotWanted{SnapshotReason::daily, now};
+  return std::nullopt;
+}
+
 void WorkspacePersistence::writeFinished(const Outcome& outcome) {
   inFlight_.reset();
   lastWriteFailed_ = !outcome.written;
   if (!outcome.written) notify_({});
+  if (outcome.snapshotFailure) {
+    notify_({.kind = StoreNotice::Kind::snapshotFailed, .entry = *outcome.snapshotFailure});
+  }
   journalled_ = outcome.journalled;
   if (journalled_ >= kMostJournalledChanges || outcome.journalledBytes >= kMostJournalledBytes) {
     wholeWanted_ = true;
@@ -210,6 +272,7 @@ std::shared_ptr<WorkspacePersistence::Writer> WorkspacePersistence::writer() {
   if (!writer_) {
     writer_ = std::make_shared<Writer>();
     writer_->connection = ports_.store.connectAgain();
+    writer_->snapshots = &ports_.snapshots;
   }
   return writer_;
 }
@@ -235,6 +298,8 @@ std::string WorkspacePersistence::wording(const StoreNotice& notice,
     case StoreNotice::Kind::workspaceKeptAside:
       return lookupMessage(language, "storageWorkspaceKeptAside",
                            {{"location", ports_.store.location()}, {"entry", notice.entry}});
+    case StoreNotice::Kind::snapshotFailed:
+      return lookupMessage(language, "snapshotFailed", {{"reason", notice.entry}});
     case StoreNotice::Kind::saveFailed:
       break;
   }

@@ -8,6 +8,7 @@
 #include "platform/lifetime.hpp"
 #include "platform/scheduler.hpp"
 #include "records/settings_storage.hpp"
+#include "records/snapshot_label.hpp"
 #include "records/workspace_storage.hpp"
 #include "workspace/outside_ports.hpp"
 
@@ -22,6 +23,9 @@ struct StoreNotice {
     workspaceUnreadable,
     // Its text was kept under `entry` before the first change replaced it.
     workspaceKeptAside,
+    // The earlier version wanted before a change could not be kept, for the reason in `entry`;
+    // the change was saved all the same.
+    snapshotFailed,
   };
   Kind kind = Kind::saveFailed;
   std::string entry{};
@@ -37,6 +41,10 @@ struct StoreNotice {
 // record per turn of the loop, always up to the latest state, one after another. The entry is
 // written whole (which drops its journal) first, once the user has paused, when the journal has
 // grown, after a change too large for a record, and when the program closes.
+//
+// Earlier versions of the workspace are kept as snapshot files by the same writer, before the
+// write that replaces them: the state the store held before an import or a restore (when asked),
+// before the first change of each day, and what the legacy entries held when they were migrated.
 class WorkspacePersistence {
  public:
   // `notify` runs on the UI thread.
@@ -55,8 +63,10 @@ class WorkspacePersistence {
   // Once, right after the first drawing: both entries in their loaded form, except one that was
   // unreadable, and nothing at all on a store that cannot be written.
   void start(const WorkspaceData& data, const Settings& settings);
-  // Saves `data` as it is on a later turn of the loop; it must outlive this object.
-  void saveWorkspace(const WorkspaceData& data);
+  // Saves `data` as it is on a later turn of the loop; it must outlive this object. With a
+  // reason, the workspace as stored until then is kept as a snapshot first.
+  void saveWorkspace(const WorkspaceData& data,
+                     std::optional<SnapshotReason> keepBefore = std::nullopt);
   // A failure has been reported through `notify` already. `settings` must outlive this object: a
   // key it holds that could not be stored is written once the store is reachable.
   Result<void> saveSettings(const Settings& settings);
@@ -67,8 +77,11 @@ class WorkspacePersistence {
  private:
   class Write;
   struct Writer;
+  struct SnapshotWanted;
   struct Outcome;
+  void queueWrite(const WorkspaceData& data);
   void writeLatest();
+  std::optional<SnapshotWanted> takeSnapshotWanted();
   void writeFinished(const Outcome& outcome);
   void foldWhenQuiet();
   void storePendingKeys();
@@ -79,6 +92,10 @@ class WorkspacePersistence {
   WorkspaceStorage workspaceStorage_;
   SettingsStorage settingsStorage_;
   bool workspaceUnreadable_ = false;
+  bool migrated_ = false;  // the first write keeps what the legacy entries held
+  std::optional<SnapshotReason> keepBefore_;
+  std::string lastDailySnapshotDay_;
+  bool changedSinceStart_ = false;
   bool settingsUnreadable_ = false;
   const Settings* settings_ = nullptr;  // the settings last saved
   std::shared_ptr<Writer> writer_;

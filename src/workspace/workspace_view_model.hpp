@@ -31,6 +31,7 @@
 #include "workspace/quick_add_field.hpp"
 #include "workspace/quick_add_phrase.hpp"
 #include "workspace/select_option.hpp"
+#include "workspace/snapshot_dialog.hpp"
 #include "workspace/tag_choices.hpp"
 #include "workspace/task_query.hpp"
 #include "workspace/view_id.hpp"
@@ -229,6 +230,18 @@ class WorkspaceViewModel final : private AiReporter {
   // dismissed.
   const std::optional<Notice>& notice() const { return notice_; }
   void dismissNotice();
+  // The History dialog: the earlier versions of the workspace the program kept, which can be
+  // previewed and, once confirmed, restored (tasks and notes; the settings stay).
+  const std::optional<SnapshotDialog>& snapshotDialog() const { return snapshotDialog_; }
+  std::string snapshotsLocation() const;
+  // When a snapshot was taken, as the interface's language writes a date and a time.
+  std::string snapshotTime(const StoredSnapshot& snapshot) const;
+  void openSnapshotDialog();
+  void closeSnapshotDialog();
+  // Of one the dialog lists; its titles arrive once the file has been read.
+  void previewSnapshot(std::string_view name);
+  // Finishes when the confirmation has been answered and the file read.
+  void restoreSnapshot(std::string_view name);
 
   // The fields changed since the last call.
   FieldSet takeChanges();
@@ -273,6 +286,11 @@ class WorkspaceViewModel final : private AiReporter {
   void showNotice(Notice notice);
   void applyBackup(Result<BackupContent>& reading);
   void installBackup(BackupContent content);
+  const StoredSnapshot* listedSnapshot(std::string_view name) const;
+  void readSnapshot(const std::string& name,
+                    std::function<void(Result<BackupContent>&)> then);
+  void showPreview(const std::string& name, const Result<BackupContent>& reading);
+  void installSnapshot(Result<BackupContent>& reading, const std::string& when);
   void showStoredKey();
   void showFeedback(MessageKey key);
   void clearFeedback();
@@ -326,6 +344,7 @@ class WorkspaceViewModel final : private AiReporter {
   bool openPanelWhenIdle_ = false;  // a next step runs; its end opens a collapsed panel
   ChangeHistory history_;
   std::optional<Notice> notice_;
+  std::optional<SnapshotDialog> snapshotDialog_;
   std::optional<TimerId> noticeTimer_;
 
   FieldSet changes_ = 0;

@@ -23,12 +23,16 @@ void WorkspaceViewModel::changeNotes(ChangeLabel label, ListRun<Note> run) {
 }
 
 void WorkspaceViewModel::replaceWorkspace(WorkspaceData data, ChangeLabel label) {
+  // What an import or a restore replaces is also kept as a snapshot, beyond this session.
+  std::optional<SnapshotReason> keepBefore;
+  if (label.kind == ChangeKind::importBackup) keepBefore = SnapshotReason::beforeImport;
+  if (label.kind == ChangeKind::restoreSnapshot) keepBefore = SnapshotReason::beforeRestore;
   recordChange({.label = std::move(label),
                 .tasks = replaceAll(data_.tasks, std::move(data.tasks)),
                 .notes = replaceAll(data_.notes, std::move(data.notes))});
   changed(field::tasks | field::notes);
   syncNoteViewer();
-  saveWorkspace();
+  persistence_.saveWorkspace(data_, keepBefore);
 }
 
 // A change worth a notice gets one; any other takes away the notice of an earlier change, whose

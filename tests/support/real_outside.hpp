@@ -6,6 +6,7 @@
 #include "platform/memory_credential_store.hpp"
 #include "platform/system_clock.hpp"
 #include "support/memory_downloads.hpp"
+#include "support/memory_snapshot_folder.hpp"
 #include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
 #include "workspace/outside_ports.hpp"
@@ -23,10 +24,12 @@ struct RealOutside {
   ScriptedHttpClient http;
   MemoryDownloads downloads;
   RecordingFileManager fileManager;
+  MemorySnapshotFolder snapshots;
   const ProviderEndpoints endpoints{};
 
   OutsidePorts ports(KeyValueStore& store) {
-    return {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints, fileManager};
+    return {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints, fileManager,
+            snapshots};
   }
 };
 

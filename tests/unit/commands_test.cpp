@@ -1,4 +1,5 @@
 #include "support/memory_downloads.hpp"
+#include "support/memory_snapshot_folder.hpp"
 #include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
 #include "session/commands.hpp"
@@ -42,13 +43,14 @@ class CommandsTest : public ::testing::Test {
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
   testing::RecordingFileManager fileManager_;
+  testing::MemorySnapshotFolder snapshots_;
   ProviderEndpoints endpoints_;
   bool seeded_ = saveWorkspace(store_, {.tasks = {{.id = "t1", .title = "one"}},
                                         .notes = {{.id = "n1", .title = "note"}}})
                      .has_value();
   WorkspaceViewModel vm_{
       WorkspacePorts{{store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_,
-                      endpoints_, fileManager_},
+                      endpoints_, fileManager_, snapshots_},
                      effects_}};
 };
 

@@ -33,6 +33,7 @@ TEST(LinuxPorts, HoldTheFolderForTheirLifeAndUseTheChosenPlaces) {
     ASSERT_TRUE(ports.credentials().write("openai", "sk-kept"));
     EXPECT_EQ(ports.credentials().read("openai"), "sk-kept");
     EXPECT_EQ(ports.downloads().folder(), root / "downloads");
+    EXPECT_EQ(ports.snapshots().location(), root / "data" / "snapshots");
   }
   EXPECT_TRUE(DataFolderLock::acquire(storeFile.parent_path()));
   std::filesystem::remove_all(root);

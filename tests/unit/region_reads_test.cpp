@@ -10,6 +10,7 @@
 #include "support/manual_scheduler.hpp"
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
+#include "support/memory_snapshot_folder.hpp"
 #include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
 #include "support/scripted_ui_effects.hpp"
@@ -42,7 +43,7 @@ class RegionReadsTest : public ::testing::Test {
                    {.id = "n2", .title = "Gone", .content = "a\nb"}}}));
     vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
         {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_,
-         fileManager_},
+         fileManager_, snapshots_},
         effects_});
     vm_->takeChanges();
   }
@@ -74,6 +75,7 @@ class RegionReadsTest : public ::testing::Test {
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
   testing::RecordingFileManager fileManager_;
+  testing::MemorySnapshotFolder snapshots_;
   ProviderEndpoints endpoints_;
   ShellState shell_;
   std::unique_ptr<WorkspaceViewModel> vm_;
@@ -147,6 +149,9 @@ TEST_F(RegionReadsTest, EveryChangeOfARegionsMarkupComesWithAFieldItReads) {
       {"openShortcuts", Json::object()},
       {"toggleLanguage", Json::object()},
       {"closeShortcuts", Json::object()},
+      {"openSnapshotDialog", Json::object()},
+      {"toggleLanguage", Json::object()},
+      {"closeSnapshotDialog", Json::object()},
   };
   for (const auto& [name, args] : steps) {
     const auto before = drawAll();

@@ -16,6 +16,7 @@
 #include "support/fixed_clock.hpp"
 #include "support/main_loop.hpp"
 #include "support/memory_downloads.hpp"
+#include "support/memory_snapshot_folder.hpp"
 #include "support/memory_key_value_store.hpp"
 #include "support/private_session_bus.hpp"
 #include "support/recording_file_manager.hpp"
@@ -186,6 +187,7 @@ int keyStoredOnceTheKeyringStarts() {
   testing::ScriptedHttpClient http;
   testing::MemoryDownloads downloads;
   testing::RecordingFileManager fileManager;
+  testing::MemorySnapshotFolder snapshots;
   const ProviderEndpoints endpoints;
   {
     SecretServiceCredentialStore keyring(10s);
@@ -194,7 +196,8 @@ int keyStoredOnceTheKeyringStarts() {
     settings.aiKeys.set("openai", "sk-waited");
     int failures = 0;
     WorkspacePersistence persistence(
-        {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints, fileManager},
+        {store, credentials, clock, random, scheduler, locale, http, downloads, endpoints, fileManager,
+         snapshots},
         [&failures](const StoreNotice&) { ++failures; });
     persistence.load();
     if (persistence.saveSettings(settings)) return std::fputs("saved without keyring\n", stderr), 1;

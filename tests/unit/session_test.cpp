@@ -1,4 +1,5 @@
 #include "support/memory_downloads.hpp"
+#include "support/memory_snapshot_folder.hpp"
 #include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
 #include "session/session.hpp"
@@ -42,7 +43,7 @@ class SessionTest : public ::testing::Test {
     session_.reset();
     session_ = std::make_unique<Session>(
         SessionPorts{*store_, credentials_, clock_, random_, scheduler_, locale_, http_, *downloadsPort_,
-                     endpoints_, fileManager_},
+                     endpoints_, fileManager_, snapshots_},
         [this](std::string message) { sent_.push_back(Json::parse(message)); });
   }
   void TearDown() override {
@@ -112,6 +113,7 @@ class SessionTest : public ::testing::Test {
   testing::ScriptedHttpClient http_;
   testing::MemoryDownloads downloads_;
   testing::RecordingFileManager fileManager_;
+  testing::MemorySnapshotFolder snapshots_;
   Downloads* downloadsPort_ = &downloads_;
   ProviderEndpoints endpoints_;
   std::vector<Json> sent_;

@@ -13,11 +13,13 @@
 #include "platform/icu_locale_services.hpp"
 #include "platform/sqlite_key_value_store.hpp"
 #include "records/store_keys.hpp"
+#include "workspace/snapshots.hpp"
 #include "support/fake_credential_store.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/main_loop.hpp"
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
+#include "support/memory_snapshot_folder.hpp"
 #include "support/record_printers.hpp"
 #include "support/recording_file_manager.hpp"
 #include "support/scripted_http_client.hpp"
@@ -87,7 +89,7 @@ class WorkspacePersistenceTest : public ::testing::Test {
   std::unique_ptr<WorkspacePersistence> open() {
     auto persistence = std::make_unique<WorkspacePersistence>(
         OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
-                     unused.downloads, unused.endpoints, unused.fileManager},
+                     unused.downloads, unused.endpoints, unused.fileManager, snapshots},
         [this](const StoreNotice&) { ++failures; });
     persistence->load();
     writesBefore = store.writes;
@@ -106,6 +108,7 @@ class WorkspacePersistenceTest : public ::testing::Test {
   testing::FixedRandom random;
   HeldScheduler scheduler;
   UnusedPorts unused;
+  testing::MemorySnapshotFolder snapshots;
   int failures = 0;
   int writesBefore = 0;
 };
@@ -265,7 +268,7 @@ TEST_F(WorkspacePersistenceTest, AStoreThatCanOnlyBeReadShowsEverythingAndSaysCh
   store.readOnly = true;
   auto persistence = std::make_unique<WorkspacePersistence>(
       OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
-                   unused.downloads, unused.endpoints, unused.fileManager},
+                   unused.downloads, unused.endpoints, unused.fileManager, snapshots},
       [this](const StoreNotice&) { ++failures; });
   const auto loaded = persistence->load();
   EXPECT_EQ(loaded.data, withTasks({"kept"}));
@@ -283,7 +286,7 @@ TEST_F(WorkspacePersistenceTest, AnUnreadableWorkspaceIsReportedAndWhereItsTextW
   std::unique_ptr<WorkspacePersistence> persistence;
   persistence = std::make_unique<WorkspacePersistence>(
       OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
-                   unused.downloads, unused.endpoints, unused.fileManager},
+                   unused.downloads, unused.endpoints, unused.fileManager, snapshots},
       [&](const StoreNotice& notice) { said.push_back(persistence->wording(notice, "en")); });
   auto loaded = persistence->load();
   persistence->start(loaded.data, loaded.settings);
@@ -327,10 +330,11 @@ TEST(WorkspacePersistenceOnSqlite, GoingAwayWaitsForTheWriteOnTheWorker) {
     testing::FixedRandom random;
     GlibScheduler scheduler;
     UnusedPorts unused;
+    testing::MemorySnapshotFolder snapshots;
     std::atomic<int> failures = 0;
     auto persistence = std::make_unique<WorkspacePersistence>(
         OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
-                     unused.downloads, unused.endpoints, unused.fileManager},
+                     unused.downloads, unused.endpoints, unused.fileManager, snapshots},
         [&](const StoreNotice&) { ++failures; });
     persistence->load();
     persistence->saveWorkspace(data);
@@ -343,6 +347,118 @@ TEST(WorkspacePersistenceOnSqlite, GoingAwayWaitsForTheWriteOnTheWorker) {
     EXPECT_EQ(loadWorkspace(reopened, clock, random).data, data);
   }
   std::filesystem::remove_all(folder);
+}
+
+
+// The snapshots' names in the folder, oldest first, without their instants.
+std::vector<std::string> keptSnapshots(const SnapshotFolder& folder) {
+  std::vector<std::string> kept;
+  for (const StoredSnapshot& each : *listSnapshots(folder)) {
+    kept.insert(kept.begin(), each.name.substr(25));
+  }
+  return kept;
+}
+
+class WorkspaceSnapshotsTest : public WorkspacePersistenceTest {
+ protected:
+  static constexpr std::int64_t kDayMs = 86'400'000;
+  void settle() {
+    scheduler.turn();
+    while (!scheduler.held.empty()) scheduler.finishOldestWrite();
+  }
+  std::unique_ptr<WorkspacePersistence> started(const WorkspaceData& data) {
+    EXPECT_TRUE(saveWorkspace(store, data));
+    auto persistence = open();
+    loaded = stored();
+    persistence->start(loaded, settings);
+    settle();
+    return persistence;
+  }
+  std::string snapshotText(std::size_t newest) {
+    return *snapshots.read((*listSnapshots(snapshots))[newest].name);
+  }
+
+  WorkspaceData loaded;
+  Settings settings;
+};
+
+TEST_F(WorkspaceSnapshotsTest, TheFirstChangeOfEachDayKeepsTheStateOfTheDayBefore) {
+  auto persistence = started(withTasks({"monday"}));
+  EXPECT_TRUE(snapshots.files.empty()) << "starting is no change";
+  WorkspaceData data = withTasks({"tuesday"});
+  persistence->saveWorkspace(data);
+  settle();
+  data = withTasks({"tuesday", "later"});
+  persistence->saveWorkspace(data);
+  settle();
+  EXPECT_EQ(keptSnapshots(snapshots), std::vector<std::string>{"daily_1t_0n.json"});
+  EXPECT_EQ(snapshotText(0), workspaceJson(withTasks({"monday"})));
+
+  clock.advance(kDayMs);
+  data = withTasks({"wednesday"});
+  persistence->saveWorkspace(data);
+  settle();
+  EXPECT_EQ(snapshotText(0), workspaceJson(withTasks({"tuesday", "later"})));
+  persistence.reset();
+
+  // Another run on the same day finds the day's snapshot taken.
+  persistence = open();
+  data = withTasks({"wednesday", "again"});
+  persistence->saveWorkspace(data);
+  settle();
+  EXPECT_EQ(keptSnapshots(snapshots),
+            (std::vector<std::string>{"daily_1t_0n.json", "daily_2t_0n.json"}));
+  EXPECT_EQ(stored(), data);
+  EXPECT_EQ(failures, 0);
+}
+
+TEST_F(WorkspaceSnapshotsTest, AnImportKeepsWhatTheStoreHeldBeforeTheImportIsWritten) {
+  auto persistence = started(withTasks({"mine", "also mine"}));
+  const WorkspaceData imported = withTasks({"theirs"});
+  persistence->saveWorkspace(imported, SnapshotReason::beforeImport);
+  settle();
+  EXPECT_EQ(keptSnapshots(snapshots), std::vector<std::string>{"import_2t_0n.json"})
+      << "it is also the day's first change: no second snapshot of the same state";
+  EXPECT_EQ(snapshotText(0), workspaceJson(withTasks({"mine", "also mine"})));
+  EXPECT_EQ(stored(), imported);
+}
+
+TEST_F(WorkspaceSnapshotsTest, NothingIsKeptOfAnEmptyWorkspace) {
+  auto persistence = started({});
+  const WorkspaceData imported = withTasks({"theirs"});
+  persistence->saveWorkspace(imported, SnapshotReason::beforeImport);
+  settle();
+  EXPECT_TRUE(snapshots.files.empty());
+}
+
+TEST_F(WorkspaceSnapshotsTest, AMigrationKeepsWhatTheLegacyEntriesHeld) {
+  store.entries[std::string(kLegacyTasksEntry)] = R"([{"id":"old","title":"from before"}])";
+  auto persistence = open();
+  loaded = stored();
+  ASSERT_EQ(loaded.tasks.size(), 1u);
+  persistence->start(loaded, settings);
+  settle();
+  EXPECT_EQ(keptSnapshots(snapshots), std::vector<std::string>{"migration_1t_0n.json"});
+  EXPECT_EQ(snapshotText(0), workspaceJson(loaded));
+}
+
+TEST_F(WorkspaceSnapshotsTest, ASnapshotThatCannotBeWrittenIsSaidAndTheChangeIsSavedAllTheSame) {
+  std::vector<std::string> said;
+  ASSERT_TRUE(saveWorkspace(store, withTasks({"before"})));
+  auto persistence = std::make_unique<WorkspacePersistence>(
+      OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
+                   unused.downloads, unused.endpoints, unused.fileManager, snapshots},
+      [&](const StoreNotice& notice) { said.push_back(persistence->wording(notice, "en")); });
+  const auto load = persistence->load();
+  loaded = load.data;
+  persistence->start(loaded, settings);
+  settle();
+  snapshots.failing = true;
+  const WorkspaceData imported = withTasks({"after"});
+  persistence->saveWorkspace(imported, SnapshotReason::beforeImport);
+  settle();
+  EXPECT_EQ(said, std::vector<std::string>{"The earlier version could not be kept: disk full"});
+  EXPECT_EQ(stored(), imported);
 }
 
 }  // namespace

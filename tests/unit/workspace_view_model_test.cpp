@@ -13,6 +13,7 @@
 #include "support/manual_scheduler.hpp"
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
+#include "support/memory_snapshot_folder.hpp"
 #include "support/record_printers.hpp"
 #include "support/recording_file_manager.hpp"
 #include "support/result_printer.hpp"
@@ -57,7 +58,7 @@ class WorkspaceViewModelTest : public ::testing::Test {
     vm_.reset();
     vm_ = std::make_unique<WorkspaceViewModel>(WorkspacePorts{
         {store_, credentials_, clock_, random_, scheduler_, locale_, http_, downloads_, endpoints_,
-         fileManager_},
+         fileManager_, snapshots_},
         effects_});
     vm_->takeChanges();
     writesBefore_ = store_.writes;
@@ -84,6 +85,7 @@ class WorkspaceViewModelTest : public ::testing::Test {
   ScriptedHttpClient http_;
   MemoryDownloads downloads_;
   testing::RecordingFileManager fileManager_;
+  testing::MemorySnapshotFolder snapshots_;
   ProviderEndpoints endpoints_;
   std::unique_ptr<WorkspaceViewModel> vm_;
   int writesBefore_ = 0;

@@ -1,0 +1,89 @@
+import assert from "node:assert/strict";
+import { mkdir, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { test } from "node:test";
+import { openWorkspace } from "./support.mjs";
+
+const kShotsDir = process.env.TESSELLON_SCREENSHOTS ?? path.join(tmpdir(), "tessellon-screenshots");
+const kDialog = '[data-region="snapshot-dialog"] [role="dialog"]';
+
+function task(id, title) {
+  const at = "2026-03-01T08:00:00.000Z";
+  return { id, title, tag: "", priority: "Medium", status: "Open", dueDate: "", description: "", aiTip: "", createdAt: at, updatedAt: at };
+}
+
+const kWords = {
+  zh: { history: "历史版本", daily: "每日", beforeRestore: "恢复前", preview: "预览", restore: "恢复", restored: "已恢复" },
+  en: { history: "History", daily: "Daily", beforeRestore: "Before restore", preview: "Preview", restore: "Restore", restored: "Restored the version of" },
+};
+
+// An earlier version as the program keeps it, in the folder beside the store.
+async function keepEarlierVersion(dataDir) {
+  const folder = path.join(dataDir, "snapshots");
+  await mkdir(folder, { recursive: true, mode: 0o700 });
+  const earlier = { tasks: [task("task_old1", "Water the plants"), task("task_old2", "Call the bank")], notes: [] };
+  await writeFile(path.join(folder, "2026-03-09T08-00-00.000Z_daily_2t_0n.json"), JSON.stringify(earlier), { mode: 0o600 });
+}
+
+for (const language of ["zh", "en"]) {
+  test(`an earlier version is previewed and restored from the History dialog (${language})`, async (t) => {
+    const words = kWords[language];
+    const { page, pageErrors, dataDir } = await openWorkspace(t, { workspace: { tasks: [task("task_now", "Today's work")], notes: [] } });
+    await keepEarlierVersion(dataDir);
+    if (language === "en") {
+      await page.click('[data-on-click="toggleLanguage"]');
+      await page.waitForFunction(() => document.documentElement.lang === "en");
+    }
+    const confirms = [];
+    page.on("dialog", async (dialog) => {
+      confirms.push(dialog.message());
+      await dialog.accept();
+    });
+
+    await page.getByRole("button", { name: words.history === "History" ? "Earlier versions of the workspace" : "工作区的历史版本" }).click();
+    const dialog = page.locator(kDialog);
+    await dialog.waitFor();
+    assert.equal(await dialog.getAttribute("aria-modal"), "true");
+    assert.equal(await page.locator("#snapshot-modal-title").textContent(), words.history);
+    const rows = dialog.locator("#snapshot-table tbody tr");
+    assert.equal(await rows.count(), 1);
+    const cells = await rows.first().locator("td").allTextContents();
+    assert.deepEqual(cells.slice(1, 4), [words.daily, "2", "0"]);
+    assert.match(cells[0], /2026/);
+
+    // Escape leaves a dialog open, as everywhere in the program.
+    await page.keyboard.press("Escape");
+    await dialog.waitFor();
+
+    await rows.first().getByRole("button", { name: new RegExp(words.preview) }).click();
+    await dialog.locator(".snapshot-titles li", { hasText: "Call the bank" }).waitFor();
+    assert.deepEqual(await dialog.locator(".snapshot-titles li").allTextContents(), ["Water the plants", "Call the bank"]);
+
+    await page.setViewportSize({ width: 1400, height: 900 });
+    await page.mouse.move(0, 0);
+    await page.screenshot({ path: path.join(kShotsDir, `history-dialog-${language}-1400.png`), animations: "disabled" });
+    await page.setViewportSize({ width: 900, height: 700 });
+    await page.screenshot({ path: path.join(kShotsDir, `history-dialog-${language}-900.png`), animations: "disabled" });
+
+    await rows.first().getByRole("button", { name: new RegExp(words.restore) }).click();
+    await page.locator(".status-text", { hasText: words.restored }).waitFor();
+    assert.equal(confirms.length, 1);
+    assert.equal(await page.locator(kDialog).count(), 0, "the dialog closes once restored");
+    await page.locator("#task-rows", { hasText: "Water the plants" }).waitFor();
+    assert.equal(await page.locator("#task-rows", { hasText: "Today's work" }).count(), 0);
+
+    // What was there before is an earlier version now, newest first. The writer keeps it a moment
+    // after the restore, so the list is opened again until it shows.
+    for (let attempt = 0; ; attempt += 1) {
+      await page.click('[data-on-click="openSnapshotDialog"]');
+      await rows.first().waitFor();
+      if ((await rows.count()) === 2 || attempt === 50) break;
+      await page.click(`${kDialog} .close-btn`);
+      await page.waitForTimeout(100);
+    }
+    const newest = await page.locator(`${kDialog} #snapshot-table tbody tr`).first().locator("td").allTextContents();
+    assert.deepEqual(newest.slice(1, 4), [words.beforeRestore, "1", "0"]);
+    assert.deepEqual(pageErrors, []);
+  });
+}
