@@ -12,7 +12,6 @@ namespace {
 constexpr std::string_view kExtension = ".json";
 constexpr std::size_t kStampLength = 24;  // as an IsoTimestamp
 
-
 std::optional<std::size_t> readCount(std::string_view text, char unit) {
   if (text.size() < 2 || text.back() != unit) return std::nullopt;
   text.remove_suffix(1);

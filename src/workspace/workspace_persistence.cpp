@@ -45,9 +45,20 @@ struct WorkspacePersistence::Writer {
   std::size_t journalledBytes = 0;
   std::optional<std::string> snapshotFailure;
 
+  // The way back from an import or a restore is kept before the store changes; a day's snapshot
+  // after, so that the day's first change is on disk as soon as any other.
   bool save(WorkspaceEntryParts parts, bool whole, const std::optional<SnapshotWanted>& snapshot) {
     snapshotFailure.reset();
-    if (snapshot) keep(*snapshot, parts);
+    if (!snapshot) return write(std::move(parts), whole);
+    const WorkspaceEntryParts kept = snapshot->ofWritten ? parts : stored;
+    const bool first = snapshot->reason != SnapshotReason::daily;
+    if (first) keep(*snapshot, kept);
+    const bool written = write(std::move(parts), whole);
+    if (!first) keep(*snapshot, kept);
+    return written;
+  }
+
+  bool write(WorkspaceEntryParts parts, bool whole) {
     if (!whole && !base.empty()) {
       Splice splice = journalRecord(stored, parts, kLargestJournalRecord);
       if (splice.kind == JournalChange::none) return true;
@@ -69,8 +80,7 @@ struct WorkspacePersistence::Writer {
   }
 
   // A workspace with nothing in it is nothing to go back to.
-  void keep(const SnapshotWanted& snapshot, const WorkspaceEntryParts& next) {
-    const WorkspaceEntryParts& kept = snapshot.ofWritten ? next : stored;
+  void keep(const SnapshotWanted& snapshot, const WorkspaceEntryParts& kept) {
     if (kept.tasks.empty() && kept.notes.empty()) return;
     auto written = keepSnapshot(*snapshots, snapshot.reason, kept, snapshot.atMs);
     if (!written) snapshotFailure = written.error().message;

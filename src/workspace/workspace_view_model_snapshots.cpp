@@ -46,27 +46,25 @@ const StoredSnapshot* WorkspaceViewModel::listedSnapshot(std::string_view name) 
 // A snapshot is read and parsed away from the UI thread: it is as large as the workspace.
 void WorkspaceViewModel::readSnapshot(const std::string& name,
                                       std::function<void(Result<BackupContent>&)> then) {
-  ports_.scheduler.runInBackground([name, &folder = ports_.snapshots, &clock = ports_.clock,
-                                    &random = ports_.random,
-                                    then = lifetime_.guard(std::move(then))]() mutable
-                                   -> std::function<void()> {
-    auto reading = std::make_shared<Result<BackupContent>>(Error{ErrorOrigin::file});
-    if (auto text = folder.read(name)) {
-      *reading = readBackup(*text, clock, random);
-    } else {
-      *reading = text.error();
-    }
-    return [then, reading]() mutable { then(*reading); };
-  });
+  ports_.scheduler.runInBackground(
+      [name, &folder = ports_.snapshots, &clock = ports_.clock, &random = ports_.random,
+       then = lifetime_.guard(std::move(then))]() mutable -> std::function<void()> {
+        auto reading = std::make_shared<Result<BackupContent>>(Error{ErrorOrigin::file});
+        if (auto text = folder.read(name)) {
+          *reading = readBackup(*text, clock, random);
+        } else {
+          *reading = text.error();
+        }
+        return [then, reading]() mutable { then(*reading); };
+      });
 }
 
 void WorkspaceViewModel::previewSnapshot(std::string_view name) {
-  const StoredSnapshot* snapshot = listedSnapshot(name);
-  if (snapshot == nullptr) return;
+  if (listedSnapshot(name) == nullptr) return;
   SnapshotDialog dialog = *snapshotDialog_;
-  dialog.preview = SnapshotPreview{.name = snapshot->name};
+  dialog.preview = SnapshotPreview{.name = std::string(name)};
   assign(snapshotDialog_, std::optional(std::move(dialog)), field::snapshotDialog);
-  readSnapshot(snapshot->name, [this, name = snapshot->name](Result<BackupContent>& reading) {
+  readSnapshot(std::string(name), [this, name = std::string(name)](Result<BackupContent>& reading) {
     showPreview(name, reading);
   });
 }

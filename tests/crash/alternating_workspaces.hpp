@@ -11,7 +11,8 @@ inline WorkspaceData workspaceOf(char letter, int tasks) {
   WorkspaceData data;
   data.tasks.reserve(static_cast<std::size_t>(tasks));
   for (int i = 0; i < tasks; ++i) {
-    const std::string id = std::string(1, letter) + std::to_string(i);
+    std::string id(1, letter);
+    id += std::to_string(i);
     data.tasks.push_back({.id = "task_" + id,
                           .title = id,
                           .description = std::string(200, letter),

@@ -61,11 +61,11 @@ int main(int argc, char** argv) {
   ReportingFolder snapshots(folder / "snapshots");
   testing::RealOutside outside;
   OutsidePorts ports = outside.ports(store);
-  WorkspacePersistence persistence(OutsidePorts{ports.store, ports.credentials, ports.clock,
-                                                ports.random, ports.scheduler, ports.locale,
-                                                ports.http, ports.downloads, ports.endpoints,
-                                                ports.fileManager, snapshots},
-                                   [](const StoreNotice&) { std::_Exit(4); });
+  WorkspacePersistence persistence(
+      OutsidePorts{ports.store, ports.credentials, ports.clock, ports.random, ports.scheduler,
+                   ports.locale, ports.http, ports.downloads, ports.endpoints, ports.fileManager,
+                   snapshots},
+      [](const StoreNotice&) { std::_Exit(4); });
   const auto loaded = persistence.load();
   persistence.start(loaded.data, loaded.settings);
   const WorkspaceData a = testing::workspaceOf('a', testing::kAlternatingTasks);

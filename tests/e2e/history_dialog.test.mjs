@@ -14,8 +14,8 @@ function task(id, title) {
 }
 
 const kWords = {
-  zh: { history: "历史版本", daily: "每日", beforeRestore: "恢复前", preview: "预览", restore: "恢复", restored: "已恢复" },
-  en: { history: "History", daily: "Daily", beforeRestore: "Before restore", preview: "Preview", restore: "Restore", restored: "Restored the version of" },
+  zh: { history: "历史版本", historyName: "工作区的历史版本", daily: "每日", beforeRestore: "恢复前", preview: "预览", restore: "恢复", restored: "已恢复" },
+  en: { history: "History", historyName: "Earlier versions of the workspace", daily: "Daily", beforeRestore: "Before restore", preview: "Preview", restore: "Restore", restored: "Restored the version of" },
 };
 
 // An earlier version as the program keeps it, in the folder beside the store.
@@ -41,7 +41,7 @@ for (const language of ["zh", "en"]) {
       await dialog.accept();
     });
 
-    await page.getByRole("button", { name: words.history === "History" ? "Earlier versions of the workspace" : "工作区的历史版本" }).click();
+    await page.getByRole("button", { name: words.historyName }).click();
     const dialog = page.locator(kDialog);
     await dialog.waitFor();
     assert.equal(await dialog.getAttribute("aria-modal"), "true");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@ class MemorySnapshotFolder final : public SnapshotFolder {
     return listed;
   }
   Result<void> write(std::string_view name, TextPieces text) override {
+    if (beforeWrite) beforeWrite();
     std::lock_guard lock(mutex_);
     if (failing) return failure;
     if (files.contains(std::string(name))) return Error{ErrorOrigin::file, "exists"};
@@ -37,6 +39,7 @@ class MemorySnapshotFolder final : public SnapshotFolder {
   }
   std::filesystem::path location() const override { return "/home/user/.local/share/snapshots"; }
 
+  std::function<void()> beforeWrite;
   bool failing = false;
   Error failure{ErrorOrigin::file, "disk full"};
   std::map<std::string, std::string> files;

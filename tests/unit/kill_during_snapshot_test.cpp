@@ -85,10 +85,9 @@ TEST(KillDuringSnapshot, LeavesTheStoreAndEveryEarlierSnapshotWhole) {
     DirectorySnapshotFolder snapshots(folder / "snapshots");
     const std::string olderText =
         workspaceJson(testing::workspaceOf('o', testing::kAlternatingTasks));
-    const std::string olderName =
-        snapshotFileName({.takenAtMs = SystemClock().nowMs() - 86'400'000,
-                          .reason = SnapshotReason::daily,
-                          .tasks = testing::kAlternatingTasks});
+    const std::string olderName = snapshotFileName({.takenAtMs = SystemClock().nowMs() - 86'400'000,
+                                                    .reason = SnapshotReason::daily,
+                                                    .tasks = testing::kAlternatingTasks});
     const std::string_view olderPieces[] = {olderText};
     ASSERT_TRUE(snapshots.write(olderName, olderPieces));
 
@@ -100,7 +99,9 @@ TEST(KillDuringSnapshot, LeavesTheStoreAndEveryEarlierSnapshotWhole) {
     ASSERT_FALSE(loaded.unreadable) << "round " << round;
     EXPECT_NE(letterOf(loaded.data), '?') << "round " << round << ": the store holds a mix";
     EXPECT_EQ(snapshots.read(olderName).value_or(""), olderText) << "round " << round;
-    for (const StoredSnapshot& snapshot : *listSnapshots(snapshots)) {
+    const auto listed = listSnapshots(snapshots);
+    ASSERT_TRUE(listed);
+    for (const StoredSnapshot& snapshot : *listed) {
       const auto text = snapshots.read(snapshot.name);
       ASSERT_TRUE(text) << snapshot.name;
       const auto content = readBackup(*text, clock, fraction);

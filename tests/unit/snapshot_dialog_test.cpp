@@ -65,7 +65,8 @@ TEST_F(SnapshotDialogTest, ListsTheEarlierVersionsNewestFirstWithWhenWhyAndHowMa
   EXPECT_NE(vm().takeChanges() & field::snapshotDialog, 0u);
   const auto& listed = vm().snapshotDialog()->snapshots;
   ASSERT_EQ(listed.size(), 2u);
-  EXPECT_EQ(listed[0].label, (SnapshotLabel{kMonday + 3'600'000, SnapshotReason::beforeImport, 1, 0}));
+  EXPECT_EQ(listed[0].label,
+            (SnapshotLabel{kMonday + 3'600'000, SnapshotReason::beforeImport, 1, 0}));
   EXPECT_EQ(listed[1].label, (SnapshotLabel{kMonday, SnapshotReason::daily, 2, 2}));
   EXPECT_FALSE(vm().snapshotTime(listed[1]).empty());
   vm().closeSnapshotDialog();
@@ -77,10 +78,9 @@ TEST_F(SnapshotDialogTest, APreviewShowsTheTitlesOnceTheFileIsReadAndAnUnreadabl
   vm().previewSnapshot(nameAt(1));
   EXPECT_EQ(vm().snapshotDialog()->preview->state, SnapshotPreview::State::reading);
   settle();
-  EXPECT_EQ(vm().snapshotDialog()->preview,
-            (SnapshotPreview{.name = nameAt(1),
-                             .state = SnapshotPreview::State::shown,
-                             .titles = {"monday a", "monday b"}}));
+  EXPECT_EQ(vm().snapshotDialog()->preview, (SnapshotPreview{.name = nameAt(1),
+                                                             .state = SnapshotPreview::State::shown,
+                                                             .titles = {"monday a", "monday b"}}));
   outside_.snapshots.files[nameAt(0)] = "{torn";
   vm().previewSnapshot(nameAt(0));
   settle();

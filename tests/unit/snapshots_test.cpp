@@ -23,14 +23,13 @@ TEST(SnapshotFileName, SaysWhenWhyAndHowMuchAndReadsBackAsItWasWritten) {
 }
 
 TEST(SnapshotFileName, AnyOtherNameIsNotASnapshot) {
-  for (const char* name : {"", "notes.txt", ".writing-12-0-2026-03-09T00-00-00.042Z_import_1t_1n.json",
-                           "2026-03-09T00-00-00.042Z_import_1t_1n.json.bak",
-                           "2026-03-09T00:00:00.042Z_import_1t_1n.json",
-                           "2026-02-30T00-00-00.042Z_import_1t_1n.json",
-                           "2026-03-09T00-00-00.042Z_export_1t_1n.json",
-                           "2026-03-09T00-00-00.042Z_import_1_1n.json",
-                           "2026-03-09T00-00-00.042Z_import_-1t_1n.json",
-                           "2026-03-09T00-00-00.042Z_import_1t_1n_x.json"}) {
+  for (const char* name :
+       {"", "notes.txt", ".writing-12-0-2026-03-09T00-00-00.042Z_import_1t_1n.json",
+        "2026-03-09T00-00-00.042Z_import_1t_1n.json.bak",
+        "2026-03-09T00:00:00.042Z_import_1t_1n.json", "2026-02-30T00-00-00.042Z_import_1t_1n.json",
+        "2026-03-09T00-00-00.042Z_export_1t_1n.json", "2026-03-09T00-00-00.042Z_import_1_1n.json",
+        "2026-03-09T00-00-00.042Z_import_-1t_1n.json",
+        "2026-03-09T00-00-00.042Z_import_1t_1n_x.json"}) {
     EXPECT_EQ(readSnapshotFileName(name), std::nullopt) << name;
   }
 }
@@ -56,15 +55,16 @@ TEST(SnapshotRotation, KeepsTheLastEventsAndTheLastDaysAndStaysUnderTheBudget) {
   const std::int64_t now = kMonday + 30 * kDayMs;
   std::vector<StoredSnapshot> twelveImports;
   for (int i = 0; i < 12; ++i) {
-    twelveImports.push_back(snapshot(now - i * 1000, i % 2 ? SnapshotReason::beforeRestore
-                                                           : SnapshotReason::beforeImport));
+    twelveImports.push_back(snapshot(
+        now - i * 1000, i % 2 ? SnapshotReason::beforeRestore : SnapshotReason::beforeImport));
   }
   std::vector<StoredSnapshot> sixteenDays;
   for (int day = 0; day < 16; ++day) {
     sixteenDays.push_back(snapshot(now - day * kDayMs - 1, SnapshotReason::daily));
   }
   std::vector<StoredSnapshot> mixed = {snapshot(now, SnapshotReason::daily)};
-  for (int i = 0; i < 11; ++i) mixed.push_back(snapshot(now - 10 - i, SnapshotReason::beforeMigration));
+  for (int i = 0; i < 11; ++i)
+    mixed.push_back(snapshot(now - 10 - i, SnapshotReason::beforeMigration));
   mixed.push_back(snapshot(now - 20 * kDayMs, SnapshotReason::daily));
 
   const std::uint64_t mb = 1 << 20;
@@ -74,18 +74,21 @@ TEST(SnapshotRotation, KeepsTheLastEventsAndTheLastDaysAndStaysUnderTheBudget) {
       {"days older than fourteen go", sixteenDays, 100, {14, 15}},
       {"events are counted apart from days, which age", mixed, 100, {11, 12}},
       {"over 50 MB the oldest go first",
-       {snapshot(now, SnapshotReason::daily, 30 * mb), snapshot(now - 1, SnapshotReason::daily, 15 * mb),
+       {snapshot(now, SnapshotReason::daily, 30 * mb),
+        snapshot(now - 1, SnapshotReason::daily, 15 * mb),
         snapshot(now - 2, SnapshotReason::beforeImport, 10 * mb),
         snapshot(now - 3, SnapshotReason::daily, 1 * mb)},
        1 * mb,
        {2}},
       {"twenty times a large workspace is the budget",
-       {snapshot(now, SnapshotReason::daily, 40 * mb), snapshot(now - 1, SnapshotReason::daily, 40 * mb),
+       {snapshot(now, SnapshotReason::daily, 40 * mb),
+        snapshot(now - 1, SnapshotReason::daily, 40 * mb),
         snapshot(now - 2, SnapshotReason::daily, 40 * mb)},
        5 * mb,
        {2}},
       {"the newest stays even when it alone is over the budget",
-       {snapshot(now, SnapshotReason::beforeImport, 90 * mb), snapshot(now - 1, SnapshotReason::daily, 1)},
+       {snapshot(now, SnapshotReason::beforeImport, 90 * mb),
+        snapshot(now - 1, SnapshotReason::daily, 1)},
        1 * mb,
        {1}},
   };
@@ -116,7 +119,8 @@ TEST(SnapshotRotation, DayAfterDayTheFolderHoldsTheLastTwoWeeksAndTheLastTenImpo
   const auto kept = listSnapshots(folder);
   ASSERT_TRUE(kept);
   const auto count = [&](SnapshotReason reason) {
-    return std::ranges::count(*kept, reason, [](const StoredSnapshot& s) { return s.label.reason; });
+    return std::ranges::count(*kept, reason,
+                              [](const StoredSnapshot& s) { return s.label.reason; });
   };
   EXPECT_EQ(count(SnapshotReason::daily), 14);
   EXPECT_EQ(count(SnapshotReason::beforeImport), 10);
@@ -127,15 +131,16 @@ TEST(SnapshotRotation, DayAfterDayTheFolderHoldsTheLastTwoWeeksAndTheLastTenImpo
                                        [](const StoredSnapshot& s) { return s.label.reason; });
   EXPECT_EQ(daily->label.tasks, 2u);
   EXPECT_EQ(daily->label.notes, 1u);
-  EXPECT_EQ(folder.files.at(daily->name), R"({"tasks":[{"id":"t"},{"id":"t"}],"notes":[{"id":"n"}]})");
+  EXPECT_EQ(folder.files.at(daily->name),
+            R"({"tasks":[{"id":"t"},{"id":"t"}],"notes":[{"id":"n"}]})");
 }
 
 TEST(SnapshotRotation, TwoInOneMillisecondBothKeepTheirOwnFile) {
   testing::MemorySnapshotFolder folder;
   ASSERT_TRUE(keepSnapshot(folder, SnapshotReason::beforeImport, partsOf(1, 0), kMonday));
-  ASSERT_TRUE(keepSnapshot(folder, SnapshotReason::beforeImport, partsOf(2, 0), kMonday));
+  ASSERT_TRUE(keepSnapshot(folder, SnapshotReason::beforeImport, partsOf(1, 0), kMonday));
   EXPECT_EQ(namesOf(*listSnapshots(folder)),
-            (std::vector<std::string>{"2026-03-09T00-00-00.001Z_import_2t_0n.json",
+            (std::vector<std::string>{"2026-03-09T00-00-00.001Z_import_1t_0n.json",
                                       "2026-03-09T00-00-00.000Z_import_1t_0n.json"}));
 }
 

@@ -353,7 +353,8 @@ TEST(WorkspacePersistenceOnSqlite, GoingAwayWaitsForTheWriteOnTheWorker) {
 // The snapshots' names in the folder, oldest first, without their instants.
 std::vector<std::string> keptSnapshots(const SnapshotFolder& folder) {
   std::vector<std::string> kept;
-  for (const StoredSnapshot& each : *listSnapshots(folder)) {
+  const auto listed = listSnapshots(folder);
+  for (const StoredSnapshot& each : *listed) {
     kept.insert(kept.begin(), each.name.substr(25));
   }
   return kept;
@@ -386,8 +387,12 @@ TEST_F(WorkspaceSnapshotsTest, TheFirstChangeOfEachDayKeepsTheStateOfTheDayBefor
   auto persistence = started(withTasks({"monday"}));
   EXPECT_TRUE(snapshots.files.empty()) << "starting is no change";
   WorkspaceData data = withTasks({"tuesday"});
+  WorkspaceData storedFirst;
+  snapshots.beforeWrite = [&] { storedFirst = stored(); };
   persistence->saveWorkspace(data);
   settle();
+  EXPECT_EQ(storedFirst, data) << "the change is not kept waiting for the day's snapshot";
+  snapshots.beforeWrite = nullptr;
   data = withTasks({"tuesday", "later"});
   persistence->saveWorkspace(data);
   settle();
@@ -415,8 +420,11 @@ TEST_F(WorkspaceSnapshotsTest, TheFirstChangeOfEachDayKeepsTheStateOfTheDayBefor
 TEST_F(WorkspaceSnapshotsTest, AnImportKeepsWhatTheStoreHeldBeforeTheImportIsWritten) {
   auto persistence = started(withTasks({"mine", "also mine"}));
   const WorkspaceData imported = withTasks({"theirs"});
+  WorkspaceData storedFirst;
+  snapshots.beforeWrite = [&] { storedFirst = stored(); };
   persistence->saveWorkspace(imported, SnapshotReason::beforeImport);
   settle();
+  EXPECT_EQ(storedFirst, withTasks({"mine", "also mine"})) << "the way back is kept first";
   EXPECT_EQ(keptSnapshots(snapshots), std::vector<std::string>{"import_2t_0n.json"})
       << "it is also the day's first change: no second snapshot of the same state";
   EXPECT_EQ(snapshotText(0), workspaceJson(withTasks({"mine", "also mine"})));
@@ -445,7 +453,8 @@ TEST_F(WorkspaceSnapshotsTest, AMigrationKeepsWhatTheLegacyEntriesHeld) {
 TEST_F(WorkspaceSnapshotsTest, ASnapshotThatCannotBeWrittenIsSaidAndTheChangeIsSavedAllTheSame) {
   std::vector<std::string> said;
   ASSERT_TRUE(saveWorkspace(store, withTasks({"before"})));
-  auto persistence = std::make_unique<WorkspacePersistence>(
+  std::unique_ptr<WorkspacePersistence> persistence;
+  persistence = std::make_unique<WorkspacePersistence>(
       OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
                    unused.downloads, unused.endpoints, unused.fileManager, snapshots},
       [&](const StoreNotice& notice) { said.push_back(persistence->wording(notice, "en")); });
