@@ -51,7 +51,7 @@ void WorkspaceViewModel::readSnapshot(const std::string& name,
        then = lifetime_.guard(std::move(then))]() mutable -> std::function<void()> {
         auto reading = std::make_shared<Result<BackupContent>>(Error{ErrorOrigin::file});
         if (auto text = folder.read(name)) {
-          *reading = readBackup(*text, clock, random);
+          *reading = readBackup(*text, clock, random, providerIds());
         } else {
           *reading = text.error();
         }

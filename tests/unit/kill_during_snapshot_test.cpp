@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "assistant/providers.hpp"
 #include "crash/alternating_workspaces.hpp"
 #include "platform/directory_snapshot_folder.hpp"
 #include "platform/sqlite_key_value_store.hpp"
@@ -104,7 +105,7 @@ TEST(KillDuringSnapshot, LeavesTheStoreAndEveryEarlierSnapshotWhole) {
     for (const StoredSnapshot& snapshot : *listed) {
       const auto text = snapshots.read(snapshot.name);
       ASSERT_TRUE(text) << snapshot.name;
-      const auto content = readBackup(*text, clock, fraction);
+      const auto content = readBackup(*text, clock, fraction, providerIds());
       ASSERT_TRUE(content) << "round " << round << ": " << snapshot.name << " is torn";
       EXPECT_NE(letterOf(content->data), '?') << snapshot.name;
       EXPECT_EQ(content->data.tasks.size(), snapshot.label.tasks) << snapshot.name;
