@@ -2,8 +2,23 @@
 
 #include <utility>
 
+#include "records/record_fields.hpp"
+
 namespace tessellon {
 namespace {
+
+template <typename Record>
+std::size_t heldBytes(const ListRun<Record>& run) {
+  std::size_t bytes = run.other.size() * sizeof(Record);
+  for (const Record& record : run.other) {
+    for (const auto& field : RecordKind<Record>::fields) bytes += (record.*field.member).size();
+  }
+  return bytes;
+}
+
+std::size_t heldBytes(const Change& change) {
+  return heldBytes(change.tasks) + heldBytes(change.notes);
+}
 
 bool swapChange(WorkspaceData& data, Change& change) {
   if (!swapRun(data.tasks, change.tasks)) return false;
@@ -16,8 +31,12 @@ bool swapChange(WorkspaceData& data, Change& change) {
 
 void ChangeHistory::record(Change change) {
   undone_.clear();
+  doneBytes_ += heldBytes(change);
   done_.push_back(std::move(change));
-  while (done_.size() > limit_) done_.pop_front();
+  while (done_.size() > limit_ || (done_.size() > 1 && doneBytes_ > byteLimit_)) {
+    doneBytes_ -= heldBytes(done_.front());
+    done_.pop_front();
+  }
 }
 
 std::optional<ChangeLabel> ChangeHistory::undo(WorkspaceData& data) {
@@ -33,11 +52,15 @@ std::optional<ChangeLabel> ChangeHistory::swapLatest(std::deque<Change>& from,
   if (from.empty()) return std::nullopt;
   Change change = std::move(from.back());
   from.pop_back();
+  if (&from == &done_) doneBytes_ -= heldBytes(change);
   if (!swapChange(data, change)) {
     done_.clear();
     undone_.clear();
+    doneBytes_ = 0;
     return std::nullopt;
   }
+  // A swap changes what the change holds: the other side of it.
+  if (&to == &done_) doneBytes_ += heldBytes(change);
   to.push_back(std::move(change));
   return to.back().label;
 }

@@ -23,10 +23,14 @@ struct Change {
 class ChangeHistory {
  public:
   static constexpr std::size_t kDefaultLimit = 100;
-  explicit ChangeHistory(std::size_t limit = kDefaultLimit) : limit_(limit) {}
+  // An import holds the whole workspace it replaced: some ten of 10,000 tasks fit, not a hundred.
+  static constexpr std::size_t kDefaultByteLimit = std::size_t{64} << 20;
+  explicit ChangeHistory(std::size_t limit = kDefaultLimit,
+                         std::size_t byteLimit = kDefaultByteLimit)
+      : limit_(limit), byteLimit_(byteLimit) {}
 
   // A change just made to the workspace. What was undone can no longer be redone, and the oldest
-  // change beyond the limit is forgotten.
+  // changes beyond the limits are forgotten; the latest is kept however large.
   void record(Change change);
 
   const ChangeLabel* nextUndo() const { return done_.empty() ? nullptr : &done_.back().label; }
@@ -43,6 +47,8 @@ class ChangeHistory {
                                         WorkspaceData& data);
 
   std::size_t limit_;
+  std::size_t byteLimit_;
+  std::size_t doneBytes_ = 0;  // what the records of done_ hold
   std::deque<Change> done_;
   std::deque<Change> undone_;
 };

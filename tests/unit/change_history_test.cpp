@@ -124,6 +124,43 @@ TEST(ChangeHistoryTest, KeepsTheLatestChangesUpToItsLimit) {
   EXPECT_EQ(shown(data), "0 |");
 }
 
+// An import holds the whole workspace it replaced: imports of 10,000 tasks fill the history's size
+// long before its count. The latest change stays however large it is.
+TEST(ChangeHistoryTest, KeepsOnlyTheChangesItsSizeHoldsAndAlwaysTheLatest) {
+  std::vector<Task> workspace;
+  for (int index = 0; index < 10'000; ++index) {
+    const std::string number = std::to_string(index);
+    workspace.push_back({.id = "task_" + number,
+                         .title = "Task number " + number + " of a large workspace",
+                         .tag = "work",
+                         .description = std::string(200, 'd'),
+                         .createdAt = "2026-01-01T08:00:00.000Z",
+                         .updatedAt = "2026-01-01T08:00:00.000Z"});
+  }
+  ChangeHistory history;
+  WorkspaceData data{.tasks = workspace};
+  constexpr int kImports = 25;
+  for (int import = 0; import < kImports; ++import) {
+    Change change{.label = {ChangeKind::importBackup}};
+    change.tasks = replaceAll(data.tasks, workspace);
+    history.record(std::move(change));
+  }
+  int undone = 0;
+  while (history.undo(data)) ++undone;
+  EXPECT_GE(undone, 2);
+  // Each of them holds at least 10,000 task objects.
+  EXPECT_LE(undone, ChangeHistory::kDefaultByteLimit / (workspace.size() * sizeof(Task)));
+
+  ChangeHistory tight(ChangeHistory::kDefaultLimit, 1);
+  data = {.tasks = {{.id = "a", .title = "a"}}};
+  apply(tight, data, "+b");
+  apply(tight, data, "import");
+  EXPECT_EQ(labelOf(tight.nextUndo()), "import a backup");
+  EXPECT_TRUE(tight.undo(data));
+  EXPECT_EQ(shown(data), "b a |");
+  EXPECT_FALSE(tight.undo(data));
+}
+
 // Records sharing ids, changes anywhere in the list: every undo gives back exactly the workspace
 // as it was before the change, every redo exactly the one after, field by field.
 TEST(ChangeHistoryTest, UndoAndRedoRestoreEveryRecordExactly) {
