@@ -29,10 +29,10 @@ wait_for_start_up_entries || true
 [ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"zh","aiProvider":"openai"}' ] ||
   fail "settings entry: $(entry tallyforge_mvvm_settings_v1)"
 
-# Through the bridge: the fourth Tab reaches the language button, after the shortcuts button,
-# Export and Import.
+# Through the bridge: the fifth Tab reaches the language button, after the shortcuts button,
+# Export, Import and History.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" Tab Tab Tab Tab space
+xdotool key --window "$window" Tab Tab Tab Tab Tab space
 for _ in $(seq 100); do
   [ "$(entry tallyforge_mvvm_settings_v1)" = '{"language":"en","aiProvider":"openai"}' ] && break
   sleep 0.1

@@ -60,11 +60,14 @@ for (const language of ["zh", "en"]) {
     await dialog.locator(".snapshot-titles li", { hasText: "Call the bank" }).waitFor();
     assert.deepEqual(await dialog.locator(".snapshot-titles li").allTextContents(), ["Water the plants", "Call the bank"]);
 
-    await page.setViewportSize({ width: 1400, height: 900 });
     await page.mouse.move(0, 0);
-    await page.screenshot({ path: path.join(kShotsDir, `history-dialog-${language}-1400.png`), animations: "disabled" });
-    await page.setViewportSize({ width: 900, height: 700 });
-    await page.screenshot({ path: path.join(kShotsDir, `history-dialog-${language}-900.png`), animations: "disabled" });
+    for (const [width, height] of [
+      [1280, 800],
+      [760, 900],
+    ]) {
+      await page.setViewportSize({ width, height });
+      await page.screenshot({ path: path.join(kShotsDir, `history-dialog-${language}-${width}x${height}.png`), animations: "disabled" });
+    }
 
     await rows.first().getByRole("button", { name: new RegExp(words.restore) }).click();
     await page.locator(".status-text", { hasText: words.restored }).waitFor();
@@ -84,6 +87,13 @@ for (const language of ["zh", "en"]) {
     }
     const newest = await page.locator(`${kDialog} #snapshot-table tbody tr`).first().locator("td").allTextContents();
     assert.deepEqual(newest.slice(1, 4), [words.beforeRestore, "1", "0"]);
+
+    // The restore is one change that Ctrl+Z takes back.
+    await page.click(`${kDialog} .close-btn`);
+    await page.locator(kDialog).waitFor({ state: "detached" });
+    await page.keyboard.press("Control+z");
+    await page.locator("#task-rows", { hasText: "Today's work" }).waitFor();
+    assert.equal(await page.locator("#task-rows", { hasText: "Water the plants" }).count(), 0);
     assert.deepEqual(pageErrors, []);
   });
 }
