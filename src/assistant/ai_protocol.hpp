@@ -39,6 +39,8 @@ struct AiStart {
   std::string language;
   std::string provider;
   std::string storedKey;  // untrimmed, empty when none
+  std::string model{};    // the user's choice; none: the provider's own
+  std::string baseUrl{};  // the user's, for a provider without a host of its own
 };
 
 // Where an operation reports: the view-model's busy flag and status line.
@@ -55,21 +57,36 @@ class AiReporter {
 // operation's own failure text to be shown).
 using ReplyHandler = std::function<Result<void>(const std::string& reply)>;
 
-// The steps every AI operation shares once its input check has passed: the key check, the busy
-// flag and text, the request, then the reply handler and the ready text, or the failure text;
-// the busy flag is cleared last. Replies arriving after the protocol is gone are dropped, so a
-// handler may capture its owner.
+// The steps every AI operation shares once its input check has passed: the checks of the key,
+// base URL and model the provider needs, the busy flag and text, the request, then the reply
+// handler and the ready text, or the failure text; the busy flag is cleared last. Replies
+// arriving after the protocol is gone, or after a cancel, are dropped, so a handler may capture
+// its owner.
 class AiProtocol {
  public:
   AiProtocol(HttpClient& http, ProviderEndpoints endpoints, AiReporter& reporter)
-      : chat_(http, std::move(endpoints)), reporter_(reporter) {}
+      : chat_(http), endpoints_(std::move(endpoints)), reporter_(reporter) {}
 
   void run(const AiOperation& operation, const AiStart& start, std::vector<ChatMessage> messages,
            ReplyHandler apply);
 
+  // Lists the provider's models under the same busy flag; `apply` gets them when there are any.
+  void listModels(const AiStart& start, std::function<void(std::vector<std::string>)> apply);
+
+  // Ends the request under way at once: nothing of it is applied, the status line says so and the
+  // busy flag clears.
+  void cancel();
+
  private:
+  // The connection the start asks for, or nothing once the status line says what is missing.
+  std::optional<ProviderConnection> connect(const AiStart& start, bool modelNeeded);
+  void begin(std::string_view language, MessageKey busyKey);
+  void end();
+
   ChatClient chat_;
+  ProviderEndpoints endpoints_;
   AiReporter& reporter_;
+  std::optional<std::string> runningLanguage_;  // of the request under way
 };
 
 }  // namespace tessellon

@@ -9,9 +9,16 @@
 #include <vector>
 
 #include "localisation/message_catalogue.hpp"
-#include "records/api_keys.hpp"
+#include "records/provider_texts.hpp"
 
 namespace tessellon {
+
+// Whether a provider is asked to hold its reply to one JSON object (`response_format`).
+enum class JsonMode {
+  never,
+  always,
+  whereAccepted,  // asked, and asked again without it after a 400 that names it
+};
 
 // The chat-completion providers, in the order the provider selector lists them. Everything
 // that differs between providers is a column here; the rest of the program loops over the rows
@@ -21,11 +28,17 @@ struct Provider {
   // of tessellon-web's option --ID-base-url.
   std::string_view id;
   MessageKey labelKey;  // of its label
-  std::string_view host;  // the real service's base address
-  std::string_view model;
-  std::span<const std::string_view> paths;  // tried in this order, each after a 404 of the last
+  // The real service's address; none for a provider whose base URL is the user's setting.
+  std::string_view host;
+  std::string_view model;  // unless the user chose one; none: the user must
+  // Under the host, or under the user's base URL without its "/v1": tried in this order, each
+  // after a 404 of the last.
+  std::span<const std::string_view> chatPaths;
+  // Where its models are listed, tried in this order, each after the last gave no list.
+  std::span<const std::string_view> modelPaths;
   std::chrono::seconds deadline;  // the longest one request may take, its whole reply included
-  bool jsonMode;                  // takes `response_format` to hold its reply to one JSON object
+  JsonMode jsonMode;
+  bool keyRequired;  // else a request without a key carries no Authorization header
 };
 
 // Where each provider's API lives. The real hosts unless the program's builder points a provider
@@ -52,10 +65,24 @@ const Provider& providerById(std::string_view id);
 // The label of the provider in the language, or the id itself when no provider has it.
 std::string providerLabel(std::string_view language, std::string_view id);
 
-// The provider's endpoint addresses in the order they are tried.
-std::vector<std::string> endpointsOf(const Provider& provider, const ProviderEndpoints& endpoints);
+// What requests to a provider are sent to and with: its root address (the paths go after it),
+// the key (none: no Authorization header), the model and the deadline.
+struct ProviderConnection {
+  const Provider* provider;
+  std::string root;
+  std::string apiKey;
+  std::string model;
+  std::chrono::seconds deadline;
 
-// The deadline of each request to the provider.
-std::chrono::seconds deadlineOf(const Provider& provider, const ProviderEndpoints& endpoints);
+  std::vector<std::string> addressesOf(std::span<const std::string_view> paths) const;
+};
+
+// The connection to the provider with the user's settings for it; the base URL is used only by a
+// provider without a host and must be a normalised one (base_url.hpp). Nothing when such a
+// provider has no base URL.
+std::optional<ProviderConnection> connectionTo(const Provider& provider,
+                                               const ProviderEndpoints& endpoints,
+                                               std::string_view baseUrl, std::string apiKey,
+                                               std::string_view model);
 
 }  // namespace tessellon

@@ -40,10 +40,18 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ta
   return length;
 }
 
-// Curl calls this about once a second even while nothing moves, so shutting down never waits
-// long.
-int abortWhenClosing(void* closing, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
-  return static_cast<const std::atomic<bool>*>(closing)->load() ? 1 : 0;
+// What ends a transfer early: the client shutting down, or the request's cancellation.
+struct Stops {
+  const std::atomic<bool>& closing;
+  const std::atomic<bool>* cancelled;  // null: not cancellable
+
+  bool any() const { return closing.load() || (cancelled != nullptr && cancelled->load()); }
+};
+
+// Curl calls this about once a second even while nothing moves, so neither shutting down nor a
+// cancellation waits long.
+int abortWhenStopped(void* stops, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+  return static_cast<const Stops*>(stops)->any() ? 1 : 0;
 }
 
 std::string timeoutText(CURL* easy, const CurlHttpClient::Limits& limits,
@@ -68,13 +76,16 @@ std::string failureText(CURL* easy, CURLcode code, const char* errorBuffer,
                         const CurlHttpClient::Limits& limits, std::chrono::seconds deadline,
                         std::chrono::steady_clock::duration taken) {
   if (code == CURLE_OPERATION_TIMEDOUT) return timeoutText(easy, limits, deadline, taken);
-  if (code == CURLE_WRITE_ERROR) return "Response too large";
+  if (code == CURLE_WRITE_ERROR) {
+    return "The reply is larger than " + std::to_string(kMaxBodyBytes / (1024 * 1024)) +
+           " MB: it was not read";
+  }
   if (errorBuffer[0] != '\0') return errorBuffer;
   return curl_easy_strerror(code);
 }
 
 HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& limits,
-                   const std::atomic<bool>& closing) {
+                   const Stops& stops) {
   const Error notStarted{ErrorOrigin::network, "Could not start the request"};
   HttpResponse response;
   const EasyHandle easy(curl_easy_init());
@@ -85,10 +96,14 @@ HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& lim
   CURL* handle = easy.get();
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_POST, 1L);
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                   static_cast<curl_off_t>(request.body.size()));
+  if (request.method == HttpMethod::get) {
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(handle, CURLOPT_POST, 1L);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.body.size()));
+  }
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers->get());
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -103,8 +118,8 @@ HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& lim
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortWhenClosing);
-  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &closing);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &stops);
 
   const auto started = std::chrono::steady_clock::now();
   const CURLcode code = curl_easy_perform(handle);
@@ -130,7 +145,7 @@ CurlHttpClient::~CurlHttpClient() {
   for (Worker& worker : workers_) worker.thread.join();
 }
 
-void CurlHttpClient::post(HttpRequest request, std::function<void(HttpResult)> done) {
+void CurlHttpClient::send(HttpRequest request, std::function<void(HttpResult)> done) {
   // Most runs never send a request: the TLS library is set up on the first one, not at start.
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -139,8 +154,9 @@ void CurlHttpClient::post(HttpRequest request, std::function<void(HttpResult)> d
   Worker& worker = workers_.emplace_back();
   worker.thread =
       std::thread([this, &worker, request = std::move(request), done = std::move(done)]() mutable {
-        HttpResult response = perform(request, limits_, closing_);
-        if (!closing_) {
+        const Stops stops{closing_, request.cancellation.get()};
+        HttpResult response = perform(request, limits_, stops);
+        if (!stops.any()) {
           scheduler_.post([done = std::move(done), response = std::move(response)]() mutable {
             done(std::move(response));
           });

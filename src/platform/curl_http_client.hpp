@@ -28,7 +28,7 @@ class CurlHttpClient final : public HttpClient {
   // Aborts the requests still running and waits for their threads; their results are dropped.
   ~CurlHttpClient() override;
 
-  void post(HttpRequest request, std::function<void(HttpResult)> done) override;
+  void send(HttpRequest request, std::function<void(HttpResult)> done) override;
 
  private:
   struct Worker {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,12 @@
 
 namespace tessellon {
 
+enum class HttpMethod { post, get };
+
+// Set from any thread to end a request: its transfer stops within about a second, and its `done`
+// never runs.
+using HttpCancellation = std::shared_ptr<std::atomic<bool>>;
+
 struct HttpRequest {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;  // name, value
@@ -17,6 +25,8 @@ struct HttpRequest {
   // The whole exchange, the response's last byte included, must end within this; zero sets no
   // limit. A server that trickles bytes would otherwise keep a request alive for good.
   std::chrono::seconds deadline{0};
+  HttpMethod method = HttpMethod::post;  // a GET sends no body
+  HttpCancellation cancellation{};       // none: the request runs to its end
 };
 
 struct HttpResponse {
@@ -28,12 +38,12 @@ struct HttpResponse {
 // empty).
 using HttpResult = Result<HttpResponse>;
 
-// POSTs without blocking the caller. `done` runs later on the UI thread (through the Scheduler),
-// never inside post() itself. There is no cancellation.
+// Sends without blocking the caller. `done` runs later on the UI thread (through the Scheduler),
+// never inside send() itself, and not at all once the request's cancellation is set.
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  virtual void post(HttpRequest request, std::function<void(HttpResult)> done) = 0;
+  virtual void send(HttpRequest request, std::function<void(HttpResult)> done) = 0;
 };
 
 }  // namespace tessellon

@@ -32,9 +32,13 @@ std::string backupJson(const BackupContent& content, std::string_view exportedAt
   file["data"]["notes"] = listJson(content.data.notes);
   file["settings"]["language"] = content.settings.language;
   file["settings"]["aiProvider"] = knownProvider(content.settings.aiProvider, providers);
-  Json& keys = file["settings"]["aiKeys"] = Json::object();
-  for (std::string_view id : providers) keys[std::string(id)] = content.settings.aiKeys.of(id);
+  file["settings"]["aiKeys"] = providerTextsJson(content.settings.aiKeys, providers, true);
   if (content.settings.assistantCollapsed) file["settings"]["assistantCollapsed"] = true;
+  for (const auto& [name, texts] : kProviderTextsMembers) {
+    const ProviderTexts& set = content.settings.*texts;
+    if (!set.empty())
+      file["settings"][std::string(name)] = providerTextsJson(set, providers, false);
+  }
   return dumpIndented(file);
 }
 

@@ -24,11 +24,13 @@ enum class Name {
   language,
   aiProvider,
   aiKeys,
+  aiModels,
+  aiBaseUrls,
   assistantCollapsed,
 };
 
 Name nameOf(const Json& key) {
-  static constexpr std::array<std::pair<std::string_view, Name>, 8> kNames{{
+  static constexpr std::array<std::pair<std::string_view, Name>, 10> kNames{{
       {"tasks", Name::tasks},
       {"notes", Name::notes},
       {"data", Name::data},
@@ -36,6 +38,8 @@ Name nameOf(const Json& key) {
       {"language", Name::language},
       {"aiProvider", Name::aiProvider},
       {"aiKeys", Name::aiKeys},
+      {"aiModels", Name::aiModels},
+      {"aiBaseUrls", Name::aiBaseUrls},
       {"assistantCollapsed", Name::assistantCollapsed},
   }};
   const auto& text = key.get_ref<const std::string&>();
@@ -59,12 +63,23 @@ struct SettingsSource {
   std::string_view provider{};  // empty: none named
   bool assistantCollapsed = false;
   ApiKeys keys;
+  ProviderTexts models;
+  ProviderTexts baseUrls;
+
+  // Of the member of that name.
+  ProviderTexts* textsOf(Name name) {
+    if (name == Name::aiKeys) return &keys;
+    if (name == Name::aiModels) return &models;
+    if (name == Name::aiBaseUrls) return &baseUrls;
+    return nullptr;
+  }
 };
 
 // What a value is to a backup, by where it stands.
 enum class Place {
   ignored,
-  container,  // holds places of its own: the top level, `data`, `settings`, `aiKeys`
+  container,  // holds places of its own: the top level, `data`, `settings`, `aiKeys`, `aiModels`,
+              // `aiBaseUrls`
   taskList,
   noteList,
   task,  // the places below are read whole, once complete
@@ -72,7 +87,7 @@ enum class Place {
   language,
   provider,
   assistantCollapsed,
-  providerKey,
+  providerText,
 };
 
 bool isReadWhole(Place place) { return place >= Place::task; }
@@ -83,9 +98,10 @@ struct Frame {
   bool isArray = false;
   RecordSource* records = nullptr;    // its `tasks` and `notes` are records
   SettingsSource* settings = nullptr;  // its `language`, `aiProvider` and `aiKeys` are settings
-  SettingsSource* keys = nullptr;      // it is `aiKeys`: its members named by a provider are keys
+  ProviderTexts* texts = nullptr;      // it is `aiKeys`, `aiModels` or `aiBaseUrls`: its members
+                                       // named by a provider are that provider's texts
   Name key = Name::other;              // of the member being read
-  std::string_view provider{};         // the provider that names the member being read in `aiKeys`
+  std::string_view provider{};         // the provider that names the member being read in `texts`
 };
 
 class BackupReader {
@@ -103,7 +119,7 @@ class BackupReader {
         return open(at, event == Event::array_start);
       case Event::key:
         frames_[at - 1].key = nameOf(parsed);
-        if (frames_[at - 1].keys) frames_[at - 1].provider = providerNamed(parsed);
+        if (frames_[at - 1].texts) frames_[at - 1].provider = providerNamed(parsed);
         resetMember(frames_[at - 1]);
         return true;
       case Event::value:
@@ -131,6 +147,8 @@ class BackupReader {
     content.settings.aiProvider =
         settings.provider.empty() ? providers_.front() : settings.provider;
     content.settings.aiKeys = settings.keys;
+    content.settings.aiModels = settings.models;
+    content.settings.aiBaseUrls = settings.baseUrls;
     content.settings.assistantCollapsed = settings.assistantCollapsed;
     return content;
   }
@@ -172,7 +190,7 @@ class BackupReader {
       if (parent.place == Place::noteList) return Place::note;
       return Place::ignored;
     }
-    if (parent.keys) return parent.provider.empty() ? Place::ignored : Place::providerKey;
+    if (parent.texts) return parent.provider.empty() ? Place::ignored : Place::providerText;
     switch (parent.key) {
       case Name::tasks:
         return parent.records ? Place::taskList : Place::ignored;
@@ -182,6 +200,8 @@ class BackupReader {
       case Name::settings:
         return parent.records && parent.settings ? Place::container : Place::ignored;
       case Name::aiKeys:
+      case Name::aiModels:
+      case Name::aiBaseUrls:
         return parent.settings ? Place::container : Place::ignored;
       case Name::language:
         return parent.settings ? Place::language : Place::ignored;
@@ -200,7 +220,7 @@ class BackupReader {
     if (place == Place::taskList || place == Place::noteList) {
       frame.records = parent.records;
     } else if (place == Place::container) {
-      // `data`, `settings` or `aiKeys`; a list among them has no members to read.
+      // `data`, `settings` or a provider's texts; a list among them has no members to read.
       switch (parent.key) {
         case Name::data:
           data_.objectLike = true;
@@ -211,7 +231,7 @@ class BackupReader {
           if (!isArray) frame.settings = &wrapped_;
           break;
         default:
-          if (!isArray) frame.keys = parent.settings;
+          if (!isArray) frame.texts = parent.settings->textsOf(parent.key);
           break;
       }
     }
@@ -230,7 +250,9 @@ class BackupReader {
       case Place::container:
         if (frame.key == Name::data) data_ = {};
         if (frame.key == Name::settings) wrapped_ = {};
-        if (frame.key == Name::aiKeys) frame.settings->keys = {};
+        if (ProviderTexts* texts = frame.settings ? frame.settings->textsOf(frame.key) : nullptr) {
+          *texts = {};
+        }
         break;
       case Place::language:
         frame.settings->english = false;
@@ -241,8 +263,8 @@ class BackupReader {
       case Place::assistantCollapsed:
         frame.settings->assistantCollapsed = false;
         break;
-      case Place::providerKey:
-        frame.keys->keys.set(frame.provider, {});
+      case Place::providerText:
+        frame.texts->set(frame.provider, {});
         break;
       default:
         break;
@@ -269,8 +291,8 @@ class BackupReader {
       case Place::assistantCollapsed:
         parent.settings->assistantCollapsed = value.is_boolean() && value.get<bool>();
         break;
-      case Place::providerKey:
-        parent.keys->keys.set(parent.provider, coerceText(&value));
+      case Place::providerText:
+        parent.texts->set(parent.provider, coerceText(&value));
         break;
       default:
         break;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "records/api_keys.hpp"
+#include "records/provider_texts.hpp"
 
 namespace tessellon {
 

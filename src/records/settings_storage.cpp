@@ -60,14 +60,12 @@ StoredSettings readStoredSettings(KeyValueStore& store, ProviderIds providers) {
   if (const Json* collapsed = findMember(*value, "assistantCollapsed")) {
     stored.settings.assistantCollapsed = collapsed->is_boolean() && collapsed->get<bool>();
   }
+  for (const auto& [name, texts] : kProviderTextsMembers) {
+    stored.settings.*texts = providerTextsIn(findMember(*value, name), providers);
+  }
   const Json* keys = findMember(*value, "aiKeys");
   stored.entryCarriesKeys = keys != nullptr;
-  const auto entryKey = [&](std::string_view name) {
-    return keys == nullptr ? nullptr : nonEmptyText(findMember(*keys, name));
-  };
-  for (std::string_view provider : providers) {
-    if (const std::string* key = entryKey(provider)) stored.plainKeys.set(provider, *key);
-  }
+  stored.plainKeys = providerTextsIn(keys, providers);
   const std::string_view first = providers.front();
   stored.firstFromLegacy = stored.plainKeys.of(first).empty();
   if (stored.firstFromLegacy) stored.plainKeys.set(first, legacyKey);
@@ -75,6 +73,26 @@ StoredSettings readStoredSettings(KeyValueStore& store, ProviderIds providers) {
 }
 
 }  // namespace
+
+ProviderTexts providerTextsIn(const Json* object, ProviderIds providers) {
+  ProviderTexts texts;
+  if (object == nullptr) return texts;
+  for (std::string_view provider : providers) {
+    if (const std::string* text = nonEmptyText(findMember(*object, provider))) {
+      texts.set(provider, *text);
+    }
+  }
+  return texts;
+}
+
+Json providerTextsJson(const ProviderTexts& texts, ProviderIds providers, bool everyProvider) {
+  Json object = Json::object();
+  for (std::string_view provider : providers) {
+    const std::string& text = texts.of(provider);
+    if (everyProvider || !text.empty()) object[std::string(provider)] = text;
+  }
+  return object;
+}
 
 bool SettingsStorage::PlainCopies::any() const { return inLegacyEntry || !inEntry.empty(); }
 
@@ -177,11 +195,12 @@ Result<void> SettingsStorage::writeEntry(const Settings& settings) {
   entry["language"] = settings.language;
   entry["aiProvider"] = knownProvider(settings.aiProvider, providers_);
   if (settings.assistantCollapsed) entry["assistantCollapsed"] = true;
-  const ApiKeys& plain = plainCopies_.inEntry;
-  if (!plain.empty()) {
-    Json& keys = entry["aiKeys"] = Json::object();
-    for (std::string_view id : providers_) keys[std::string(id)] = plain.of(id);
+  for (const auto& [name, texts] : kProviderTextsMembers) {
+    const ProviderTexts& set = settings.*texts;
+    if (!set.empty()) entry[std::string(name)] = providerTextsJson(set, providers_, false);
   }
+  const ApiKeys& plain = plainCopies_.inEntry;
+  if (!plain.empty()) entry["aiKeys"] = providerTextsJson(plain, providers_, true);
   return store_.write(kSettingsEntry, dumpCompact(entry));
 }
 

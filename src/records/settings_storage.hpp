@@ -6,7 +6,8 @@
 #include "platform/clock.hpp"
 #include "platform/credential_store.hpp"
 #include "platform/key_value_store.hpp"
-#include "records/api_keys.hpp"
+#include "records/json_text.hpp"
+#include "records/provider_texts.hpp"
 
 namespace tessellon {
 
@@ -16,6 +17,10 @@ struct Settings {
   ApiKeys aiKeys{};
   // Stored only when set, so entries and backups without it read as an open panel.
   bool assistantCollapsed = false;
+  // Each stored only when any: the model chosen for a provider (none: the provider's own), and
+  // the base URL of a provider that has no host of its own.
+  ProviderTexts aiModels{};
+  ProviderTexts aiBaseUrls{};
 
   bool operator==(const Settings&) const = default;
 };
@@ -24,6 +29,22 @@ struct LoadedSettings {
   Settings settings;
   bool unreadable = false;
 };
+
+// The members of the settings entry and of a backup's settings that hold a text per provider,
+// besides the keys.
+struct ProviderTextsMember {
+  std::string_view name;
+  ProviderTexts Settings::*texts;
+};
+inline constexpr ProviderTextsMember kProviderTextsMembers[] = {
+    {"aiModels", &Settings::aiModels},
+    {"aiBaseUrls", &Settings::aiBaseUrls},
+};
+
+// The texts of `providers` in the object, each a non-empty text, in their order.
+ProviderTexts providerTextsIn(const Json* object, ProviderIds providers);
+// An object of the providers' texts in their order; only those set when `everyProvider` is false.
+Json providerTextsJson(const ProviderTexts& texts, ProviderIds providers, bool everyProvider);
 
 // The settings entry holds the language and provider; the API keys live in the credential
 // store. Loading moves plain keys of earlier versions there. Remembers the keys last written or

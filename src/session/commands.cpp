@@ -467,6 +467,22 @@ const std::array kCommands{
               return true;
             }},
     Command{"saveCurrentApiKey", {}, true, plain<&WorkspaceViewModel::saveCurrentApiKey>},
+    Command{"setAiBaseUrl",
+            {{"value"}},
+            true,
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
+              vm.setAiBaseUrl(text(args, "value"));
+              return true;
+            }},
+    Command{"setAiModel",
+            {{"value"}},
+            true,
+            [](WorkspaceViewModel& vm, ShellState&, const Json& args) {
+              vm.setAiModel(text(args, "value"));
+              return true;
+            }},
+    Command{"refreshAiModels", {}, true, plain<&WorkspaceViewModel::refreshAiModels>},
+    Command{"cancelAi", {}, false, plain<&WorkspaceViewModel::cancelAi>},
     Command{"setAiPrompt",
             {{"value"}},
             true,

@@ -4,6 +4,52 @@
 namespace tessellon {
 namespace {
 
+// Where the provider is found, for one without a host of its own, and the model: typed, or picked
+// from those its server listed.
+Html connection(const WorkspaceViewModel& vm) {
+  const bool busy = vm.aiBusy();
+  const Provider& provider = vm.currentProvider();
+  const std::string model = vm.aiModel();
+  Html html;
+  html.open("div", {{"class", "assistant-connection"}});
+  if (provider.host.empty()) {
+    html.empty("input", {{"id", "ai-base-url-input"},
+                         {"class", "assistant-wide-field"},
+                         {"type", "url"},
+                         {"autocomplete", "off"},
+                         {"spellcheck", "false"},
+                         {"aria-label", vm.tt("aiBaseUrl")},
+                         {"placeholder", vm.tt("aiBaseUrlPlaceholder")},
+                         {"value", vm.aiBaseUrl()},
+                         {"data-on-change", "setAiBaseUrl"},
+                         Attr::boolean("disabled", busy)});
+    if (vm.aiBaseUrlPlainHttpAway()) {
+      html.element("p", {{"class", "assistant-warning"}}, vm.tt("aiBaseUrlPlainHttp"));
+    }
+  }
+  html.empty("input", {{"id", "ai-model-input"},
+                       {"type", "text"},
+                       {"list", "ai-model-options"},
+                       {"autocomplete", "off"},
+                       {"spellcheck", "false"},
+                       {"aria-label", vm.tt("aiModel")},
+                       {"placeholder", vm.tt("aiModelPlaceholder")},
+                       {"value", model},
+                       {"data-on-change", "setAiModel"},
+                       Attr::boolean("disabled", busy)})
+      .element("button",
+               {{"type", "button"},
+                {"class", "btn btn-soft btn-compact"},
+                {"aria-label", vm.tt("aiModelsRefreshName")},
+                {"data-on-click", "refreshAiModels"},
+                Attr::boolean("disabled", busy)},
+               vm.tt("aiModelsRefresh"))
+      .open("datalist", {{"id", "ai-model-options"}});
+  for (const std::string& name : vm.aiModelOptions()) html.element("option", {{"value", name}}, "");
+  html.close("datalist").close("div");
+  return html;
+}
+
 Html credentials(const WorkspaceViewModel& vm) {
   const bool busy = vm.aiBusy();
   Html html;
@@ -23,7 +69,9 @@ Html credentials(const WorkspaceViewModel& vm) {
                        {"type", "password"},
                        {"autocomplete", "off"},
                        {"aria-label", vm.tt("apiKey")},
-                       {"placeholder", vm.tt("apiKeyPlaceholder")},
+                       {"placeholder", vm.tt(vm.currentProvider().keyRequired
+                                                 ? MessageKey("apiKeyPlaceholder")
+                                                 : MessageKey("apiKeyOptional"))},
                        {"value", vm.apiKeyInput()},
                        {"data-on-input", "setApiKeyInput"},
                        Attr::boolean("disabled", busy)})
@@ -90,6 +138,7 @@ Html renderAssistantPanel(const ViewContext& context) {
   html.close("button")
       .element("p", {{"class", "assistant-hint"}}, vm.tt("assistantHint"))
       .append(credentials(vm))
+      .append(connection(vm))
       .element("label", {{"for", "ai-prompt-input"}}, vm.tt("taskBrief"))
       .preformatted("textarea",
                {{"id", "ai-prompt-input"},
@@ -112,6 +161,13 @@ Html renderAssistantPanel(const ViewContext& context) {
                 Attr::boolean("disabled", vm.aiBusy())},
                vm.tt("aiPlan"))
       .close("div")
+      .element("button",
+               {{"type", "button"},
+                {"id", "ai-cancel"},
+                {"class", "btn btn-soft btn-compact"},
+                {"data-on-click", "cancelAi"},
+                Attr::boolean("hidden", !vm.aiBusy())},
+               vm.tt("aiCancel"))
       .element("p", {{"class", "status-text"}, {"role", "status"}, {"aria-live", "polite"}}, vm.aiStatus())
       .preformatted("pre", {{"id", "assistant-output"}, {"class", "ai-output"}, {"aria-live", "polite"}}, vm.aiOutput())
       .close("aside");

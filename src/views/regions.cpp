@@ -51,7 +51,8 @@ constexpr std::array kRegions{
            renderDayQuickAdd},
     Region{"assistant", "app",
            field::language | field::aiProvider | field::apiKeyInput | field::aiPrompt |
-               field::aiStatus | field::aiOutput | field::aiBusy | field::assistantCollapsed,
+               field::aiStatus | field::aiOutput | field::aiBusy | field::assistantCollapsed |
+               field::aiConnection,
            renderAssistantPanel},
     Region{"notice", "app", field::language | field::notice | inputs::undoOffer, renderNotice},
     Region{"task-editor", "app",

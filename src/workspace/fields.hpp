@@ -42,6 +42,8 @@ inline constexpr FieldSet quickAddDay = 1ull << 29;    // the one in the calenda
 inline constexpr FieldSet history = 1ull << 30;  // the changes that can be undone and redone
 inline constexpr FieldSet searchQuery = 1ull << 31;
 inline constexpr FieldSet snapshotDialog = 1ull << 32;  // the History dialog and its preview
+// The current provider's base URL, model and listed models.
+inline constexpr FieldSet aiConnection = 1ull << 33;
 // Bits from here up belong to the views' own state.
 inline constexpr FieldSet firstViewBit = 1ull << 48;
 }  // namespace field

@@ -335,7 +335,8 @@ std::string WorkspaceViewModel::aiOutput() const {
 
 void WorkspaceViewModel::setCurrentProvider(std::string provider) {
   settings_.aiProvider = std::move(provider);
-  changed(field::aiProvider);
+  aiModelOptions_.clear();
+  changed(field::aiProvider | field::aiConnection);
   showStoredKey();
   setAiStatus(tt("providerSwitched", {{"provider", currentProviderLabel()}}));
   saveSettings();

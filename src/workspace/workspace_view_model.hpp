@@ -137,6 +137,13 @@ class WorkspaceViewModel final : private AiReporter {
   bool aiBusy() const { return aiBusy_; }
   // The assistant panel folded to a slim rail, to give the centre card its width.
   bool assistantCollapsed() const { return settings_.assistantCollapsed; }
+  // The current provider's connection: the base URL of one without a host of its own, the model
+  // chosen for it or else its own, and the models its server listed when asked.
+  const Provider& currentProvider() const { return providerById(settings_.aiProvider); }
+  const std::string& aiBaseUrl() const { return settings_.aiBaseUrls.of(settings_.aiProvider); }
+  bool aiBaseUrlPlainHttpAway() const;
+  std::string aiModel() const;
+  const std::vector<std::string>& aiModelOptions() const { return aiModelOptions_; }
 
   // Plain setters.
   void toggleLanguage();
@@ -207,6 +214,13 @@ class WorkspaceViewModel final : private AiReporter {
   void saveCurrentApiKey();
   void setAiPrompt(std::string text);
   void setAssistantCollapsed(bool collapsed);
+  // A base URL with a problem is refused, saying why; a good one is kept in its "/v1" form.
+  void setAiBaseUrl(std::string text);
+  // None: the provider's own.
+  void setAiModel(std::string name);
+  void refreshAiModels();
+  // Ends the AI request under way; nothing of it is applied.
+  void cancelAi();
 
   // The AI operations. Each reports on aiStatus and, when it produces something, in aiOutput;
   // the reply is applied when it arrives.
@@ -337,6 +351,7 @@ class WorkspaceViewModel final : private AiReporter {
   QuickAddField quickAddDay_;
 
   std::string apiKeyInput_;
+  std::vector<std::string> aiModelOptions_;  // of the current provider
   std::string aiPrompt_;
   std::string aiStatus_;
   std::optional<std::string> aiOutput_;

@@ -42,7 +42,12 @@ MessageKey exportFailureKey(std::error_code cause) {
 }  // namespace
 
 AiStart WorkspaceViewModel::aiStart() {
-  return {settings_.language, settings_.aiProvider, settings_.aiKeys.of(settings_.aiProvider)};
+  const std::string& provider = settings_.aiProvider;
+  return {.language = settings_.language,
+          .provider = provider,
+          .storedKey = settings_.aiKeys.of(provider),
+          .model = settings_.aiModels.of(provider),
+          .baseUrl = settings_.aiBaseUrls.of(provider)};
 }
 
 void WorkspaceViewModel::setAiBusy(bool busy) {
@@ -214,7 +219,8 @@ void WorkspaceViewModel::installBackup(BackupContent content) {
   replaceWorkspace(std::move(content.data), {ChangeKind::importBackup});
   content.settings.aiKeys = keysAfterImport(content.settings.aiKeys, settings_.aiKeys);
   settings_ = std::move(content.settings);
-  changed(field::language | field::aiProvider | field::assistantCollapsed);
+  aiModelOptions_.clear();
+  changed(field::language | field::aiProvider | field::assistantCollapsed | field::aiConnection);
   showStoredKey();
   setView(ViewId::tasks);
   setFilters({});

@@ -27,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string body(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   testing::ScriptedHttpClient http;
-  ChatClient client(http, ProviderEndpoints{});
+  ChatClient client(http);
   int heard = 0;
   ChatResult result = std::string();
   // DeepSeek has more than one endpoint, so a 404 moves on to the next with the same answer.
-  client.requestChatCompletion("deepseek", "key", {{"user", "hello"}}, true,
-                               [&](ChatResult outcome) {
+  client.requestChatCompletion(*connectionTo(providerById("deepseek"), {}, "", "key", ""),
+                               {{"user", "hello"}}, true, [&](ChatResult outcome) {
                                  ++heard;
                                  result = std::move(outcome);
                                });

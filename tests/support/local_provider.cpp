@@ -12,10 +12,11 @@
 namespace tessellon::testing {
 
 LocalProvider::LocalProvider() {
-  server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+  const auto answer = [this](const httplib::Request& request, httplib::Response& response) {
     std::unique_lock lock(mutex_);
     received_.push_back({request.path, request.body, request.get_header_value("Content-Type"),
-                         request.get_header_value("Authorization")});
+                         request.get_header_value("Authorization"), request.method,
+                         request.has_header("Authorization")});
     const auto scripted = replies_.find(request.path);
     const Reply reply = scripted != replies_.end() ? scripted->second : Reply{.status = 418};
     if (reply.stall) released_.wait(lock, [this] { return closing_; });
@@ -30,12 +31,17 @@ LocalProvider::LocalProvider() {
                                    [this] { return closing_; }))
               return false;
             wait.unlock();
-            return sink.write(" ", 1);
+            if (sink.write(" ", 1)) return true;
+            const std::lock_guard gone(mutex_);
+            ++clientsGone_;
+            return false;
           });
       return;
     }
     response.set_content(reply.body, "application/json");
-  });
+  };
+  server_.Post(".*", answer);
+  server_.Get(".*", answer);
   port_ = server_.bind_to_any_port("127.0.0.1");
   // The socket already listens, so requests made before the thread runs wait in its backlog.
   thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -59,6 +65,11 @@ std::string LocalProvider::baseUrl() const { return "http://127.0.0.1:" + std::t
 void LocalProvider::on(const std::string& path, Reply reply) {
   const std::lock_guard lock(mutex_);
   replies_[path] = std::move(reply);
+}
+
+std::size_t LocalProvider::clientsGone() const {
+  const std::lock_guard lock(mutex_);
+  return clientsGone_;
 }
 
 std::vector<LocalProvider::Received> LocalProvider::received() const {

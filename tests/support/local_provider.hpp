@@ -26,6 +26,8 @@ class LocalProvider {
     std::string body{};
     std::string contentType;
     std::string authorization;
+    std::string method = "POST";
+    bool hasAuthorization = false;
   };
 
   LocalProvider();
@@ -38,6 +40,8 @@ class LocalProvider {
   // Unscripted paths answer 418.
   void on(const std::string& path, Reply reply);
   std::vector<Received> received() const;
+  // How many clients went away while a reply trickled to them.
+  std::size_t clientsGone() const;
 
   // An address where nothing listens.
   static std::string unusedBaseUrl();
@@ -51,6 +55,7 @@ class LocalProvider {
   bool closing_ = false;
   std::map<std::string, Reply> replies_;
   std::vector<Received> received_;
+  std::size_t clientsGone_ = 0;
 };
 
 // A chat-completion response body whose first choice says `content`.

@@ -9,10 +9,10 @@
 namespace tessellon::testing {
 
 // Keeps each request until the test answers it; the answer runs at once, as the UI thread would
-// run it.
+// run it, unless the request was cancelled.
 class ScriptedHttpClient final : public HttpClient {
  public:
-  void post(HttpRequest request, std::function<void(HttpResult)> done) override {
+  void send(HttpRequest request, std::function<void(HttpResult)> done) override {
     pending_.push_back({std::move(request), std::move(done)});
   }
 
@@ -23,7 +23,7 @@ class ScriptedHttpClient final : public HttpClient {
   void answer(HttpResult response) {
     auto [request, done] = std::move(pending_.front());
     pending_.pop_front();
-    done(std::move(response));
+    if (!request.cancellation || !*request.cancellation) done(std::move(response));
   }
 
  private:

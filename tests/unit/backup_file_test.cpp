@@ -87,7 +87,8 @@ TEST_F(BackupFileTest, WritesEverythingIndentedByTwoSpacesInMemberOrder) {
     "aiProvider": "openai",
     "aiKeys": {
       "openai": "",
-      "deepseek": ""
+      "deepseek": "",
+      "custom": ""
     }
   }
 })");
@@ -130,6 +131,53 @@ TEST_F(BackupFileTest, ACollapsedAssistantTravelsAndOlderFilesReadAsOpen) {
     const auto parsed = read(c.text);
     ASSERT_TRUE(parsed) << c.text;
     EXPECT_EQ(parsed->settings.assistantCollapsed, c.collapsed) << c.text;
+  }
+}
+
+TEST_F(BackupFileTest, ChosenModelsAndBaseUrlsTravelAndOlderFilesReadWithout) {
+  BackupContent content = kContent;
+  content.settings.aiModels = {{"custom", "qwen3:0.6b"}, {"deepseek", "deepseek-reasoner"}};
+  content.settings.aiBaseUrls = {{"custom", "http://localhost:11434/v1"}};
+  const std::string text = backupJson(content, isoTimestamp(kNow), providerIds());
+  EXPECT_NE(text.find(R"(    "aiModels": {
+      "deepseek": "deepseek-reasoner",
+      "custom": "qwen3:0.6b"
+    },
+    "aiBaseUrls": {
+      "custom": "http://localhost:11434/v1"
+    }
+  }
+})"),
+            std::string::npos)
+      << text;
+  const auto reading = read(text);
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->settings, content.settings);
+  const std::string older = backupJson(kContent, isoTimestamp(kNow), providerIds());
+  EXPECT_EQ(older.find("aiModels"), std::string::npos);
+  EXPECT_EQ(older.find("aiBaseUrls"), std::string::npos);
+
+  const struct {
+    const char* text;
+    ProviderTexts models;
+    ProviderTexts baseUrls;
+  } cases[] = {
+      {R"({"aiModels":{"custom":"m"},"aiBaseUrls":{"custom":"http://h/v1"}})",
+       {{"custom", "m"}},
+       {{"custom", "http://h/v1"}}},
+      {R"({"settings":{"aiModels":{"nobody":"m","openai":""},"aiBaseUrls":[{"custom":"x"}]}})",
+       {},
+       {}},
+      {R"({"aiModels":{"custom":"first"},"aiModels":{"openai":"second"}})",
+       {{"openai", "second"}},
+       {}},
+      {R"({"aiKeys":{"aiModels":{"custom":"m"}},"data":{"aiBaseUrls":{"custom":"x"}}})", {}, {}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = read(c.text);
+    ASSERT_TRUE(parsed) << c.text;
+    EXPECT_EQ(parsed->settings.aiModels, c.models) << c.text;
+    EXPECT_EQ(parsed->settings.aiBaseUrls, c.baseUrls) << c.text;
   }
 }
 

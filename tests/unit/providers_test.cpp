@@ -34,6 +34,13 @@ class EveryProviderTest : public ::testing::Test {
   }
   void settle() { outside_.scheduler.advance(0ms); }
   static std::string keyOf(const Provider& provider) { return "sk-of-" + std::string(provider.id); }
+  static std::string modelOf(const Provider& provider) {
+    return "model-of-" + std::string(provider.id);
+  }
+  // A provider without a host of its own is on the user's machine.
+  static std::string rootOf(const Provider& provider) {
+    return provider.host.empty() ? "http://127.0.0.1:11434" : std::string(provider.host);
+  }
 
   testing::FakeOutside outside_;
   IcuLocaleServices locale_;
@@ -57,6 +64,8 @@ TEST_F(EveryProviderTest, IsListedChosenKeyedAskedAndKeptAcrossAStartAndABackup)
     run("setCurrentProvider", {{"value", provider.id}});
     run("setApiKeyInput", {{"value", keyOf(provider)}});
     run("saveCurrentApiKey");
+    run("setAiModel", {{"value", modelOf(provider)}});
+    if (provider.host.empty()) run("setAiBaseUrl", {{"value", rootOf(provider)}});
     EXPECT_EQ(outside_.credentials.secrets[std::string(provider.id)], keyOf(provider));
     const std::string entry = *outside_.store.read(kSettingsEntry).value_or(std::nullopt);
     EXPECT_NE(entry.find(R"("aiProvider":")" + std::string(provider.id) + '"'), std::string::npos)
@@ -66,13 +75,13 @@ TEST_F(EveryProviderTest, IsListedChosenKeyedAskedAndKeptAcrossAStartAndABackup)
     run("runAIDailyPlan");
     ASSERT_EQ(outside_.http.pendingCount(), 1u);
     const HttpRequest& request = outside_.http.nextRequest();
-    EXPECT_EQ(request.url, endpointsOf(provider, outside_.endpoints).front());
+    EXPECT_EQ(request.url, rootOf(provider) + std::string(provider.chatPaths.front()));
     EXPECT_EQ(request.deadline, provider.deadline);
     EXPECT_NE(std::ranges::find(request.headers,
                                 std::pair<std::string, std::string>{"Authorization",
                                                                     "Bearer " + keyOf(provider)}),
               request.headers.end());
-    EXPECT_EQ(Json::parse(request.body)["model"], provider.model);
+    EXPECT_EQ(Json::parse(request.body)["model"], modelOf(provider));
     outside_.http.answer(HttpResponse{200, R"({"choices":[{"message":{"content":"plan"}}]})"});
   }
   const std::string last(providers().back().id);
@@ -85,6 +94,7 @@ TEST_F(EveryProviderTest, IsListedChosenKeyedAskedAndKeptAcrossAStartAndABackup)
     SCOPED_TRACE(provider.id);
     run("setCurrentProvider", {{"value", provider.id}});
     EXPECT_EQ(vm_->apiKeyInput(), keyOf(provider));
+    EXPECT_EQ(vm_->aiModel(), modelOf(provider));
   }
 
   // A backup carries every key, and reads back as it was written.
@@ -96,6 +106,10 @@ TEST_F(EveryProviderTest, IsListedChosenKeyedAskedAndKeptAcrossAStartAndABackup)
   EXPECT_EQ(restored->settings.aiProvider, last);
   for (const Provider& provider : providers()) {
     EXPECT_EQ(restored->settings.aiKeys.of(provider.id), keyOf(provider)) << provider.id;
+    EXPECT_EQ(restored->settings.aiModels.of(provider.id), modelOf(provider)) << provider.id;
+    EXPECT_EQ(restored->settings.aiBaseUrls.of(provider.id),
+              provider.host.empty() ? rootOf(provider) + "/v1" : "")
+        << provider.id;
   }
   const Json parsed = Json::parse(backup);
   std::vector<std::string> keyNames;

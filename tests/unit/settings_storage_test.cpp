@@ -201,8 +201,8 @@ TEST_F(SettingsStorageTest, PlainKeysStayWhileTheCredentialStoreRefusesThem) {
   Settings changed = loaded;
   changed.language = "zh";
   EXPECT_FALSE(storage.save(changed));
-  EXPECT_EQ(entry(kSettingsEntry),
-            R"({"language":"zh","aiProvider":"openai","aiKeys":{"openai":"","deepseek":"sk-d"}})");
+  EXPECT_EQ(entry(kSettingsEntry), R"({"language":"zh","aiProvider":"openai",)"
+                                   R"("aiKeys":{"openai":"","deepseek":"sk-d","custom":""}})");
   EXPECT_EQ(entry(kLegacyKeyEntry), "sk-legacy");
   EXPECT_TRUE(storage.keysPending(changed));
 
@@ -214,6 +214,30 @@ TEST_F(SettingsStorageTest, PlainKeysStayWhileTheCredentialStoreRefusesThem) {
   EXPECT_EQ(credentials.secrets["deepseek"], "sk-d");
   EXPECT_EQ(entry(kSettingsEntry), kDefaultEntry);
   EXPECT_EQ(entry(kLegacyKeyEntry), "<absent>");
+}
+
+TEST_F(SettingsStorageTest, ChosenModelsAndBaseUrlsAreStoredOnlyWhenSet) {
+  Settings settings = storage.load().settings;
+  settings.aiProvider = "custom";
+  settings.aiModels = {{"custom", "qwen3:0.6b"}, {"openai", "gpt-4o"}};
+  settings.aiBaseUrls = {{"custom", "http://localhost:11434/v1"}};
+  ASSERT_TRUE(storage.save(settings));
+  EXPECT_EQ(entry(kSettingsEntry),
+            R"({"language":"zh","aiProvider":"custom","aiModels":{"openai":"gpt-4o",)"
+            R"("custom":"qwen3:0.6b"},"aiBaseUrls":{"custom":"http://localhost:11434/v1"}})");
+  SettingsStorage nextStart(store, credentials, providerIds(), clock);
+  EXPECT_EQ(nextStart.load().settings, settings);
+  EXPECT_TRUE(credentials.secrets.empty()) << "nothing of them is a key";
+
+  settings.aiModels = {};
+  settings.aiBaseUrls = {};
+  ASSERT_TRUE(storage.save(settings));
+  EXPECT_EQ(entry(kSettingsEntry), R"({"language":"zh","aiProvider":"custom"})");
+
+  // Only a provider's non-empty text is read.
+  stored(kSettingsEntry,
+         R"({"aiModels":{"nobody":"x","openai":7,"deepseek":""},"aiBaseUrls":["http://h"]})");
+  EXPECT_EQ(SettingsStorage(store, credentials, providerIds(), clock).load().settings, kDefaults);
 }
 
 TEST_F(SettingsStorageTest, UnreachableStoresGiveDefaultsAndFailedSaves) {

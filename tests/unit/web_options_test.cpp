@@ -23,6 +23,7 @@ TEST(WebOptions, DefaultsWithoutArguments) {
   EXPECT_FALSE(parsed.options.downloadsDir);
   EXPECT_EQ(parsed.options.credentials, CredentialStoreKind::memory);
   EXPECT_TRUE(parsed.options.providerBaseUrls.empty());
+  EXPECT_FALSE(parsed.options.aiDeadline);
 }
 
 TEST(WebOptions, TakesEveryOptionInBothForms) {
@@ -40,6 +41,7 @@ TEST(WebOptions, TakesEveryOptionInBothForms) {
     add("--data-dir", "/tmp/data");
     add("--downloads-dir", "/tmp/down");
     add("--credentials", "secret-service");
+    add("--ai-deadline", "5");
     add("--openai-base-url", "http://127.0.0.1:9000/v1");
     add("--deepseek-base-url", "https://localhost:9001");
     const std::vector<std::string_view> arguments(texts.begin(), texts.end());
@@ -50,6 +52,7 @@ TEST(WebOptions, TakesEveryOptionInBothForms) {
     EXPECT_EQ(parsed.options.dataDir, std::filesystem::path("/tmp/data"));
     EXPECT_EQ(parsed.options.downloadsDir, std::filesystem::path("/tmp/down"));
     EXPECT_EQ(parsed.options.credentials, CredentialStoreKind::secretService);
+    EXPECT_EQ(parsed.options.aiDeadline, std::chrono::seconds(5));
     EXPECT_EQ(parsed.options.providerBaseUrls,
               (std::map<std::string, std::string, std::less<>>{
                   {"openai", "http://127.0.0.1:9000/v1"}, {"deepseek", "https://localhost:9001"}}));
@@ -90,6 +93,11 @@ TEST(WebOptions, RefusesWrongOrMissingValues) {
       {"--deepseek-base-url", "https://example.com/?q=1"},
       {"--deepseek-base-url", "https://example.com/#top"},
       {"--deepseek-base-url", "not a url"},
+      {"--ai-deadline", "0"},
+      {"--ai-deadline", "-3"},
+      {"--ai-deadline", "2m"},
+      // The custom provider's base URL is the user's setting, not the program's.
+      {"--custom-base-url", "http://127.0.0.1:11434"},
       {"--help=yes"},
       {"--unknown", "1"},
       {"-p", "80"},
@@ -104,8 +112,9 @@ TEST(WebOptions, RefusesWrongOrMissingValues) {
 
 TEST(WebOptions, UsageNamesEveryOption) {
   const std::string usage = webUsage();
-  for (const std::string_view option : {"--port", "--data-dir", "--downloads-dir", "--credentials",
-                                        "--openai-base-url", "--deepseek-base-url", "--help"}) {
+  for (const std::string_view option :
+       {"--port", "--data-dir", "--downloads-dir", "--credentials", "--ai-deadline",
+        "--openai-base-url", "--deepseek-base-url", "--help"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

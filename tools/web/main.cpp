@@ -45,7 +45,8 @@ int run(const WebOptions& options) {
   LinuxPorts ports(std::move(*lock), {.storeFile = storeFile,
                                       .credentials = options.credentials,
                                       .downloadsFolder = options.downloadsDir});
-  const ProviderEndpoints endpoints{.baseUrls = options.providerBaseUrls};
+  const ProviderEndpoints endpoints{.baseUrls = options.providerBaseUrls,
+                                    .deadline = options.aiDeadline};
   WebServer server(outsidePorts(ports, endpoints), *token);
   const auto listening = server.listen(options.port);
   if (!listening) {

@@ -1,14 +1,12 @@
 #include "web/options.hpp"
 
-#include <glib.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
 
 #include "assistant/providers.hpp"
-#include "platform/glib_handles.hpp"
+#include "platform/http_url.hpp"
 
 namespace tessellon {
 namespace {
@@ -28,6 +26,15 @@ bool setPort(WebOptions& options, std::string_view value) {
     return false;
   }
   options.port = static_cast<std::uint16_t>(port);
+  return true;
+}
+
+bool setAiDeadline(WebOptions& options, std::string_view value) {
+  unsigned int seconds = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, seconds);
+  if (error != std::errc() || stop != end || seconds == 0) return false;
+  options.aiDeadline = std::chrono::seconds(seconds);
   return true;
 }
 
@@ -52,28 +59,20 @@ bool setCredentials(WebOptions& options, std::string_view value) {
   return true;
 }
 
-// An absolute http or https URL naming a host, with no credentials, query or fragment, so
-// that request paths can be appended to it.
 bool isHttpBaseUrl(std::string_view text) {
-  const std::string copy(text);
-  const GUriOwner owner(g_uri_parse(copy.c_str(), G_URI_FLAGS_NONE, nullptr));
-  GUri* uri = owner.get();
-  if (uri == nullptr) return false;
-  const std::string_view scheme = g_uri_get_scheme(uri);
-  const char* host = g_uri_get_host(uri);
-  return (scheme == "http" || scheme == "https") && host != nullptr && *host != '\0' &&
-         g_uri_get_userinfo(uri) == nullptr && g_uri_get_query(uri) == nullptr &&
-         g_uri_get_fragment(uri) == nullptr;
+  return parseHttpUrl(text).problem == HttpUrlProblem::none;
 }
 
 constexpr std::string_view kBaseUrlSuffix = "-base-url";
 constexpr std::string_view kBaseUrlWanted = "an http or https URL";
 
-// --ID-base-url for each provider of the table.
+// --ID-base-url for each provider of the table with a host of its own: the others' base URL is
+// the user's setting.
 const Provider* providerOfBaseUrlOption(std::string_view name) {
   if (!name.ends_with(kBaseUrlSuffix)) return nullptr;
   name.remove_suffix(kBaseUrlSuffix.size());
-  return findProvider(name);
+  const Provider* provider = findProvider(name);
+  return provider != nullptr && !provider->host.empty() ? provider : nullptr;
 }
 
 constexpr std::array kOptions = {
@@ -81,6 +80,7 @@ constexpr std::array kOptions = {
     OptionRule{"data-dir", setDataDir, "a folder"},
     OptionRule{"downloads-dir", setDownloadsDir, "a folder"},
     OptionRule{"credentials", setCredentials, "memory or secret-service"},
+    OptionRule{"ai-deadline", setAiDeadline, "a number of seconds above 0"},
 };
 
 const OptionRule* findOption(std::string_view name) {
@@ -142,6 +142,7 @@ ParsedWebOptions parseWebOptions(std::span<const std::string_view> arguments) {
 std::string webUsage() {
   std::string baseUrls;
   for (const Provider& provider : providers()) {
+    if (provider.host.empty()) continue;
     std::string option = "  --" + std::string(provider.id) + "-base-url URL";
     option.resize(std::max<std::size_t>(option.size() + 1, 31), ' ');
     baseUrls += option + lookupMessage("en", provider.labelKey) + " endpoint (default " +
@@ -158,7 +159,9 @@ std::string webUsage() {
          "                               (default: the user's download folder)\n"
          "  --credentials memory|secret-service\n"
          "                               where API keys live: in this process only, or in\n"
-         "                               the Secret Service (default memory)\n" +
+         "                               the Secret Service (default memory)\n"
+         "  --ai-deadline SECONDS        end every AI request after this long (default: each\n"
+         "                               provider's own)\n" +
          baseUrls +
          "  --help                       show this help and exit\n"
          "\n"

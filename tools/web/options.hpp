@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@ struct WebOptions {
   CredentialStoreKind credentials = CredentialStoreKind::memory;
   // By provider id: where --ID-base-url points the provider instead of its real host.
   std::map<std::string, std::string, std::less<>> providerBaseUrls;
+  std::optional<std::chrono::seconds> aiDeadline;  // replaces every provider's own
 };
 
 struct ParsedWebOptions {
