@@ -189,6 +189,12 @@ TEST_F(ChatClientTest, AServerThatSendsNothingTimesOutWithItsOwnText) {
   EXPECT_EQ(result, (Error{ErrorOrigin::network, "No data received for 1 seconds"}));
 }
 
+TEST_F(ChatClientTest, AReplyOverTheSizeLimitIsRefusedWithItsOwnText) {
+  server.on("/v1/chat/completions", {200, chatReply(std::string(17 * 1024 * 1024, 'x'))});
+  EXPECT_EQ(complete("openai"),
+            (Error{ErrorOrigin::network, "The reply is larger than 16 MB: it was not read"}));
+}
+
 TEST_F(ChatClientTest, ResultsArrivingAfterTheClientIsGoneAreDropped) {
   server.on("/v1/chat/completions", {200, chatReply("ok")});
   bool called = false;
