@@ -1,6 +1,7 @@
 #include "views/dialog_parts.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 namespace tessellon {
@@ -150,6 +151,11 @@ Html button(const ButtonShape& shape) {
                 Attr::boolean("disabled", shape.disabled)},
                shape.text);
   return html;
+}
+
+Html aiCancelButton(std::string text, bool busy) {
+  if (!busy) return {};
+  return button({.classes = "btn btn-soft", .text = std::move(text), .onClick = "cancelAi"});
 }
 
 }  // namespace tessellon

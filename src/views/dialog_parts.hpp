@@ -71,4 +71,8 @@ struct ButtonShape {
 };
 Html button(const ButtonShape& shape);
 
+// While an AI request runs, the button that cancels it, beside a dialog's AI button: the dialog
+// covers the assistant panel's. Nothing otherwise.
+Html aiCancelButton(std::string text, bool busy);
+
 }  // namespace tessellon

@@ -27,6 +27,7 @@ Html actions(const WorkspaceViewModel& vm) {
                       .text = vm.tt("aiSummarizeNote"),
                       .onClick = "runAINoteSummary",
                       .disabled = vm.aiBusy()}))
+      .append(aiCancelButton(vm.tt("aiCancel"), vm.aiBusy()))
       .close("div");
   return html;
 }

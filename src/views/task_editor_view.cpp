@@ -53,6 +53,7 @@ Html renderTaskEditor(const ViewContext& context) {
                         .text = vm.tt("aiFillTaskFromDescription"),
                         .onClick = "runAIFillTaskDraftFromDescription",
                         .disabled = vm.aiBusy()}))
+        .append(aiCancelButton(vm.tt("aiCancel"), vm.aiBusy()))
         .close("div");
   }
   body.append(button({.classes = "btn btn-primary full-width",
