@@ -57,7 +57,7 @@ inline constexpr std::array<CatalogueEntry, 259> kCatalogue{{
     {"aiModelMissing", "Please choose or type a model for {provider} first.",
      "请先为 {provider} 选择或输入模型。"},
     {"aiModelPlaceholder", "Model", "模型"},
-    {"aiModelsListed", "{count} models listed.", "已列出 {count} 个模型。"},
+    {"aiModelsListed", "Models listed: {count}.", "已列出 {count} 个模型。"},
     {"aiModelsListing", "Listing models...", "正在获取模型列表..."},
     {"aiModelsNone", "The server lists no models.", "服务器未列出任何模型。"},
     {"aiModelsRefresh", "Refresh", "刷新"},

@@ -1,12 +1,15 @@
 import assert from "node:assert/strict";
-import { readFile, readdir } from "node:fs/promises";
+import { mkdir, readFile, readdir } from "node:fs/promises";
 import { createServer } from "node:net";
-import { join } from "node:path";
+import { tmpdir } from "node:os";
+import path, { join } from "node:path";
 import { test } from "node:test";
+import { switchLanguage } from "./calendar_page.mjs";
 import { kLlamaCppModel, kOllamaModels, startLlamaCppLike, startOllamaLike } from "./model_servers.mjs";
 import { answerDialogs, importRecords } from "./records.mjs";
 import { openWorkspace, until } from "./support.mjs";
 
+const kShotsDir = process.env.TESSELLON_SCREENSHOTS ?? path.join(tmpdir(), "tessellon-screenshots");
 const kCustom = "Custom (OpenAI-compatible)";
 const kTasks = [{ id: "task_1", title: "Ship the report", priority: "High", status: "Open", dueDate: "2025-12-12" }];
 const status = (page) => page.locator(".assistant .status-text");
@@ -48,7 +51,7 @@ test("Ollama on this machine: no key, its models listed and kept, every kind of 
   assert.equal(await page.inputValue("#api-key-input"), "");
 
   await page.getByRole("button", { name: "Refresh the list of models" }).click();
-  await status(page).filter({ hasText: "2 models listed." }).waitFor();
+  await status(page).filter({ hasText: "Models listed: 2." }).waitFor();
   assert.deepEqual(await listedModels(page), kOllamaModels);
   const [listing] = ollama.requests;
   assert.deepEqual([listing.method, listing.path, listing.headers.authorization], ["GET", "/v1/models", undefined]);
@@ -120,7 +123,7 @@ test("an Ollama without the OpenAI model list is asked for its own", async (t) =
   await useServer(page, `${ollama.url}/v1/`);
   await status(page).filter({ hasText: "Base URL for" }).waitFor();
   await page.getByRole("button", { name: "Refresh the list of models" }).click();
-  await status(page).filter({ hasText: "2 models listed." }).waitFor();
+  await status(page).filter({ hasText: "Models listed: 2." }).waitFor();
   assert.deepEqual(await listedModels(page), kOllamaModels);
   assert.deepEqual(
     ollama.requests.map((request) => `${request.method} ${request.path}`),
@@ -145,7 +148,7 @@ test("llama.cpp's server: its one model, the key as a bearer token, JSON mode re
   await page.locator(".assistant-credentials button").click();
   await status(page).filter({ hasText: `Saved API key for ${kCustom}.` }).waitFor();
   await page.getByRole("button", { name: "Refresh the list of models" }).click();
-  await status(page).filter({ hasText: "1 models listed." }).waitFor();
+  await status(page).filter({ hasText: "Models listed: 1." }).waitFor();
   assert.deepEqual(await listedModels(page), [kLlamaCppModel]);
 
   // The model must be given: the server ignores its name, so any name does.
@@ -191,9 +194,25 @@ test("a slow reply is cancelled at once, a server that never answers runs out of
   assert.equal(await page.locator("#assistant-output").textContent(), "No AI output yet.");
   await until(() => held.closedUnanswered);
 
+  // A dialog covers the panel's Cancel: its AI button has its own beside it while a request runs.
+  await page.click("#add-btn");
+  const editorActions = page.locator('[data-region="task-editor"] .modal-inline-actions');
+  const fill = editorActions.getByRole("button", { name: "AI Fill from Description" });
+  await page.fill("#task-description", "Book the venue for the launch");
+  assert.equal(await editorActions.getByRole("button", { name: "Cancel" }).count(), 0);
+  await fill.click();
+  const heldFill = await ollama.nextChat(2);
+  await editorActions.getByRole("button", { name: "Cancel" }).click();
+  await fill.and(page.locator(":enabled")).waitFor();
+  assert.equal(await editorActions.getByRole("button", { name: "Cancel" }).count(), 0);
+  assert.equal(await status(page).textContent(), "Cancelled. Nothing was changed.");
+  assert.equal(await page.inputValue("#task-title"), "");
+  await until(() => heldFill.closedUnanswered);
+  await page.click('[data-region="task-editor"] .close-btn');
+
   // The deadline is shortened for the test; the custom provider's own is ten minutes.
   await plan.click();
-  await ollama.nextChat(2);
+  await ollama.nextChat(3);
   await status(page).filter({ hasText: "No complete response within 3 seconds" }).waitFor({ timeout: 15000 });
   assert.equal(await plan.isDisabled(), false);
 
@@ -243,17 +262,133 @@ test("a base URL that cannot be used is refused, saying why; plain http to anoth
   assert.deepEqual(pageErrors, []);
 });
 
-test("the custom provider in Chinese", async (t) => {
+test("the custom provider in Chinese: its texts, the models listed, a cancel", async (t) => {
+  const ollama = await startOllamaLike(t);
   const { page, pageErrors } = await openWorkspace(t);
   answerDialogs(page);
-  await importRecords(t, page, { language: "zh" });
+  await importRecords(t, page, { tasks: kTasks, language: "zh" });
   assert.deepEqual(
     await page.locator("#provider-select option").allTextContents(),
     ["OpenAI", "DeepSeek", "自定义（OpenAI 兼容）"],
   );
   await useServer(page, "http://10.0.0.5:8080");
-  await status(page).filter({ hasText: "http://10.0.0.5:8080/v1" }).waitFor();
+  await status(page).filter({ hasText: "自定义（OpenAI 兼容） 的服务地址：http://10.0.0.5:8080/v1" }).waitFor();
   await page.locator(".assistant-warning", { hasText: "明文 http" }).waitFor();
   assert.equal(await page.getAttribute("#api-key-input", "placeholder"), "API Key（可选）");
+  assert.equal(await page.getAttribute("#ai-base-url-input", "placeholder"), "服务地址，例如 http://localhost:11434");
+
+  await page.fill("#ai-base-url-input", "http://localhost:11434/v1?x=1");
+  await page.press("#ai-base-url-input", "Enter");
+  await status(page).filter({ hasText: "地址中不能包含查询参数（?...）。" }).waitFor();
+  await page.fill("#ai-base-url-input", ollama.url);
+  await page.press("#ai-base-url-input", "Enter");
+  await status(page).filter({ hasText: `${ollama.url}/v1` }).waitFor();
+  assert.equal(await page.locator(".assistant-warning").count(), 0);
+
+  await page.getByRole("button", { name: "刷新模型列表" }).click();
+  await status(page).filter({ hasText: "已列出 2 个模型。" }).waitFor();
+  await page.fill("#ai-model-input", "qwen3:0.6b");
+  await page.press("#ai-model-input", "Enter");
+  await status(page).filter({ hasText: "自定义（OpenAI 兼容） 使用模型：qwen3:0.6b。" }).waitFor();
+
+  ollama.behaviour.hold = true;
+  await page.getByRole("button", { name: "AI 生成今日计划" }).click();
+  await ollama.nextChat(1);
+  await page.getByRole("button", { name: "取消" }).click();
+  await status(page).filter({ hasText: "已取消，未做任何更改。" }).waitFor();
+  assert.equal(await page.locator("#ai-cancel").isVisible(), false);
+
+  ollama.behaviour.hold = false;
+  ollama.behaviour.reply = "<think>先看任务</think>1. 发送报告";
+  await page.getByRole("button", { name: "AI 生成今日计划" }).click();
+  await status(page).filter({ hasText: "今日计划生成完成。" }).waitFor();
+  assert.equal(await page.locator("#assistant-output").textContent(), "1. 发送报告");
+  assert.deepEqual(pageErrors, []);
+});
+
+// The connection rows as they are laid out: their edges, and any text cut off or outside the panel.
+function connectionFacts(page) {
+  return page.evaluate(() => {
+    const box = (selector) => document.querySelector(selector)?.getBoundingClientRect().toJSON() ?? null;
+    const panel = document.querySelector(".assistant").getBoundingClientRect();
+    const texts = [...document.querySelectorAll(".assistant :is(h2, p, label, button, select, input)")].filter(
+      (element) => element.getClientRects().length > 0,
+    );
+    const warning = document.querySelector(".assistant-warning");
+    return {
+      select: box("#provider-select"),
+      key: box("#api-key-input"),
+      baseUrl: box("#ai-base-url-input"),
+      model: box("#ai-model-input"),
+      refresh: box(".assistant-connection button"),
+      warning: box(".assistant-warning"),
+      warningFontSize: warning ? parseFloat(getComputedStyle(warning).fontSize) : null,
+      clipped: texts.filter((element) => element.scrollWidth > element.clientWidth + 1).map((element) => element.outerHTML.slice(0, 80)),
+      outside: texts
+        .filter((element) => {
+          const own = element.getBoundingClientRect();
+          return own.left < panel.left - 0.5 || own.right > panel.right + 0.5;
+        })
+        .map((element) => element.outerHTML.slice(0, 80)),
+    };
+  });
+}
+
+test("the panel with the custom provider fits at 1280x800 and 760x900 in both languages", async (t) => {
+  const ollama = await startOllamaLike(t);
+  const { page, pageErrors } = await openWorkspace(t);
+  answerDialogs(page);
+  await importRecords(t, page, { tasks: kTasks, language: "en" });
+  await mkdir(kShotsDir, { recursive: true });
+  const near = (a, b, what) => assert.ok(Math.abs(a - b) <= 1, `${what}: ${a} and ${b}`);
+  const states = {
+    // Plain http to another machine: the warning shows.
+    remote: async () => {
+      await useServer(page, "http://192.168.1.20:11434");
+      await page.locator(".assistant-warning").waitFor();
+    },
+    // While a reply is awaited: Cancel shows.
+    busy: async () => {
+      await useServer(page, ollama.url);
+      await page.locator(".assistant-warning").waitFor({ state: "detached" });
+      await page.getByRole("button", { name: /Refresh the list of models|刷新模型列表/ }).click();
+      await page.locator("#ai-model-options option").first().waitFor({ state: "attached" });
+      await page.fill("#ai-model-input", kOllamaModels[0]);
+      await page.press("#ai-model-input", "Enter");
+      ollama.behaviour.hold = true;
+      await page.locator(".assistant-actions .btn-soft").click();
+      await page.locator("#ai-cancel").waitFor();
+    },
+  };
+  for (const [state, reach] of Object.entries(states)) {
+    await reach();
+    for (const language of ["en", "zh"]) {
+      if (!(await page.evaluate((lang) => document.documentElement.lang.startsWith(lang), language))) {
+        await switchLanguage(page);
+      }
+      for (const [width, height] of [
+        [1280, 800],
+        [760, 900],
+      ]) {
+        const name = `custom-provider-${state}-${language}-${width}x${height}`;
+        await page.setViewportSize({ width, height });
+        const facts = await connectionFacts(page);
+        assert.deepEqual(facts.clipped, [], `${name}: text cut off`);
+        assert.deepEqual(facts.outside, [], `${name}: outside the panel`);
+        near(facts.baseUrl.left, facts.select.left, `${name}: base URL under the selector`);
+        near(facts.model.left, facts.select.left, `${name}: model under the selector`);
+        near(facts.baseUrl.right, facts.refresh.right, `${name}: base URL as wide as its row`);
+        near(facts.model.top + facts.model.height / 2, facts.refresh.top + facts.refresh.height / 2, `${name}: refresh beside the model`);
+        assert.ok(facts.model.width >= 150, `${name}: model field ${facts.model.width}px`);
+        if (state === "remote") {
+          assert.ok(facts.warningFontSize >= 12, `${name}: warning at ${facts.warningFontSize}px`);
+          near(facts.warning.left, facts.select.left, `${name}: warning under the selector`);
+        }
+        await page.mouse.move(0, 0);
+        await page.locator(".assistant").screenshot({ path: path.join(kShotsDir, `${name}.png`), animations: "disabled" });
+      }
+    }
+  }
+  await page.locator("#ai-cancel").click();
   assert.deepEqual(pageErrors, []);
 });

@@ -105,7 +105,7 @@ TEST_F(AiConnectionTest, ListedModelsAreOfferedUntilTheServerOrProviderChanges) 
   EXPECT_TRUE(vm_->aiBusy());
   outside_.http.answer(HttpResponse{200, R"({"data":[{"id":"a"},{"id":"b"}]})"});
   EXPECT_EQ(vm_->aiModelOptions(), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(vm_->aiStatus(), "2 models listed.");
+  EXPECT_EQ(vm_->aiStatus(), "Models listed: 2.");
   EXPECT_FALSE(vm_->aiBusy());
 
   run("setAiBaseUrl", {{"value", "http://127.0.0.1:8080"}});
