@@ -85,14 +85,10 @@ test("Ollama on this machine: no key, its models listed and kept, every kind of 
   assert.ok(ollama.chats().every((chat) => chat.headers.authorization === undefined));
   assert.equal(hosted.requests.length, 0, "nothing went to the hosted service");
 
-  // Kept across a restart; switching to OpenAI and back leaves both as they were.
-  ({ page, pageErrors } = await restart());
-  answerDialogs(page);
-  assert.equal(await page.inputValue("#provider-select"), "custom");
-  assert.equal(await page.inputValue("#ai-base-url-input"), root);
-  assert.equal(await page.inputValue("#ai-model-input"), "qwen3:0.6b");
+  // Switching to OpenAI and back leaves both as they were.
   await page.selectOption("#provider-select", "openai");
   await status(page).filter({ hasText: "Switched to OpenAI." }).waitFor();
+  assert.equal(await page.locator("#ai-base-url-input").count(), 0);
   assert.equal(await page.inputValue("#api-key-input"), "sk-hosted");
   assert.equal(await page.inputValue("#ai-model-input"), "gpt-4o-mini");
   await page.locator(".assistant-actions button", { hasText: "AI Daily Plan" }).click();
@@ -101,8 +97,10 @@ test("Ollama on this machine: no key, its models listed and kept, every kind of 
   assert.equal(hosted.chats()[0].headers.authorization, "Bearer sk-hosted");
   assert.equal(hosted.chats()[0].body.model, "gpt-4o-mini");
   await page.selectOption("#provider-select", "custom");
+  await status(page).filter({ hasText: `Switched to ${kCustom}.` }).waitFor();
   assert.equal(await page.inputValue("#ai-base-url-input"), root);
   assert.equal(await page.inputValue("#ai-model-input"), "qwen3:0.6b");
+  assert.equal(await page.inputValue("#api-key-input"), "");
 
   // The backup carries the server and the model, beside the keys.
   await page.locator(".topbar-actions button", { hasText: "Export" }).click();
@@ -112,6 +110,12 @@ test("Ollama on this machine: no key, its models listed and kept, every kind of 
   assert.deepEqual(backup.settings.aiBaseUrls, { custom: root });
   assert.deepEqual(backup.settings.aiModels, { custom: "qwen3:0.6b" });
   assert.deepEqual(backup.settings.aiKeys, { openai: "sk-hosted", deepseek: "", custom: "" });
+
+  // Kept across a restart (the keys of this test's program live in its memory only).
+  ({ page, pageErrors } = await restart());
+  assert.equal(await page.inputValue("#provider-select"), "custom");
+  assert.equal(await page.inputValue("#ai-base-url-input"), root);
+  assert.equal(await page.inputValue("#ai-model-input"), "qwen3:0.6b");
   assert.deepEqual(pageErrors, []);
 });
 
@@ -315,6 +319,13 @@ function connectionFacts(page) {
       (element) => element.getClientRects().length > 0,
     );
     const warning = document.querySelector(".assistant-warning");
+    // A selector's own box never scrolls: its chosen option's text is measured against its room.
+    const select = document.querySelector("#provider-select");
+    const style = getComputedStyle(select);
+    const context = document.createElement("canvas").getContext("2d");
+    context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    const chosen = context.measureText(select.selectedOptions[0].textContent).width;
+    const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
     return {
       select: box("#provider-select"),
       key: box("#api-key-input"),
@@ -323,7 +334,10 @@ function connectionFacts(page) {
       refresh: box(".assistant-connection button"),
       warning: box(".assistant-warning"),
       warningFontSize: warning ? parseFloat(getComputedStyle(warning).fontSize) : null,
-      clipped: texts.filter((element) => element.scrollWidth > element.clientWidth + 1).map((element) => element.outerHTML.slice(0, 80)),
+      clipped: [
+        ...texts.filter((element) => element.scrollWidth > element.clientWidth + 1).map((element) => element.outerHTML.slice(0, 80)),
+        ...(chosen > room ? [`the provider selector: ${chosen}px of text in ${room}px`] : []),
+      ],
       outside: texts
         .filter((element) => {
           const own = element.getBoundingClientRect();
@@ -334,7 +348,7 @@ function connectionFacts(page) {
   });
 }
 
-test("the panel with the custom provider fits at 1280x800 and 760x900 in both languages", async (t) => {
+test("the panel with the custom provider fits at 1400x900, 1280x800 and 760x900 in both languages", async (t) => {
   const ollama = await startOllamaLike(t);
   const { page, pageErrors } = await openWorkspace(t);
   answerDialogs(page);
@@ -367,6 +381,7 @@ test("the panel with the custom provider fits at 1280x800 and 760x900 in both la
         await switchLanguage(page);
       }
       for (const [width, height] of [
+        [1400, 900],
         [1280, 800],
         [760, 900],
       ]) {
