@@ -160,14 +160,14 @@ Html renderAssistantPanel(const ViewContext& context) {
                 {"data-on-click", "runAIDailyPlan"},
                 Attr::boolean("disabled", vm.aiBusy())},
                vm.tt("aiPlan"))
-      .close("div")
       .element("button",
                {{"type", "button"},
                 {"id", "ai-cancel"},
-                {"class", "btn btn-soft btn-compact"},
+                {"class", "btn btn-soft"},
                 {"data-on-click", "cancelAi"},
                 Attr::boolean("hidden", !vm.aiBusy())},
                vm.tt("aiCancel"))
+      .close("div")
       .element("p", {{"class", "status-text"}, {"role", "status"}, {"aria-live", "polite"}}, vm.aiStatus())
       .preformatted("pre", {{"id", "assistant-output"}, {"class", "ai-output"}, {"aria-live", "polite"}}, vm.aiOutput())
       .close("aside");

@@ -370,7 +370,7 @@ test("the panel with the custom provider fits at 1400x900, 1280x800 and 760x900 
       await page.fill("#ai-model-input", kOllamaModels[0]);
       await page.press("#ai-model-input", "Enter");
       ollama.behaviour.hold = true;
-      await page.locator(".assistant-actions .btn-soft").click();
+      await page.getByRole("button", { name: /^(AI Daily Plan|AI 生成今日计划)$/ }).click();
       await page.locator("#ai-cancel").waitFor();
     },
   };
