@@ -48,7 +48,8 @@ void WorkspaceViewModel::readSnapshot(const std::string& name,
                                       std::function<void(Result<BackupContent>&)> then) {
   ports_.scheduler.runInBackground(
       [name, &folder = ports_.snapshots, &clock = ports_.clock, &random = ports_.random,
-       then = lifetime_.guard(std::move(then))]() mutable -> std::function<void()> {
+       then =
+           lifetime_.guard(std::move(then))](const StopRequest&) mutable -> std::function<void()> {
         auto reading = std::make_shared<Result<BackupContent>>(Error{ErrorOrigin::file});
         if (auto text = folder.read(name)) {
           *reading = readBackup(*text, clock, random, providerIds());
