@@ -109,11 +109,13 @@ echo "tasks $tasks, notes $notes: ticking a task, until drawn: $(echo "${tick_ms
 xdotool key --window "$window" ctrl+f
 sleep 1
 search_ms=()
+read -r sp0 _ sw0 _ <<<"$(usage)"
 for key in t a s k space 1 2; do
   search_ms+=("$(python3 "$here/window_latency.py" "$window" "$pane_left,$((add_y + 40))" key "$key" | awk '{ print $NF }')")
 done
+read -r sp1 _ sw1 _ <<<"$(usage)"
 clear_ms=$(python3 "$here/window_latency.py" "$window" "$pane_left,$((add_y + 40))" key Escape | awk '{ print $NF }')
-echo "tasks $tasks, notes $notes: search, one key typed until the table shows the answer: $(echo "${search_ms[@]}" | median) ms (median of ${search_ms[*]}); Escape until every task is back: $clear_ms ms (load $(load))"
+echo "tasks $tasks, notes $notes: search, one key typed until the table shows the answer: $(echo "${search_ms[@]}" | median) ms (median of ${search_ms[*]}; CPU a key: program $(((sp1 - sp0) / 7000)) ms, web process $(((sw1 - sw0) / 7000)) ms, idle not taken off); Escape until every task is back: $clear_ms ms (load $(load))"
 sleep 1
 
 # Until the first change: the dialog comes in one frame, and its caret then blinks.
