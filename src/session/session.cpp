@@ -314,10 +314,18 @@ class Session::Impl final : public UiEffects {
     const ViewContext context{vm_, ports_.locale, shell_};
     for (const Region& region : regions()) {
       for (const RowList& list : region.rowLists) {
-        if (((list.reads | list.drawnWith) & changes) == 0) continue;
+        FieldSet due = (list.reads | list.drawnWith) & changes;
+        const auto waiting = waitingRows_.find(list.container);
+        if (waiting != waitingRows_.end()) due |= waiting->second;
+        if (due == 0) continue;
+        if (vm_.view() != list.shownIn) {
+          waitingRows_.insert_or_assign(list.container, due);
+          continue;
+        }
+        if (waiting != waitingRows_.end()) waitingRows_.erase(waiting);
         const auto rows = list.rows(context);
         auto update = heldRows_[list.container].update(list.container, *rows,
-                                                       (list.drawnWith & changes) != 0);
+                                                       (list.drawnWith & due) != 0);
         if (update) operations.push_back(std::move(*update));
       }
     }
@@ -410,6 +418,8 @@ class Session::Impl final : public UiEffects {
   std::map<std::string, std::uint64_t, std::less<>> replacedIn_;
   std::uint64_t sentMessages_ = 0;
   std::map<std::string_view, HeldRows> heldRows_;
+  // The changes a list of a view not shown has yet to be brought up to date with.
+  std::map<std::string_view, FieldSet> waitingRows_;
   Json sentFlags_;
   bool ready_ = false;
   bool started_ = false;

@@ -13,8 +13,8 @@ namespace {
 
 // A row shows its record and words of the current language; the search's marks in it count in
 // its fingerprint, so that a keystroke draws again only the rows whose marks it moves.
-constexpr std::array kTaskRows{RowList{"task-rows", inputs::tasks, field::language, taskRows}};
-constexpr std::array kNoteRows{RowList{"note-rows", inputs::notes, field::language, noteRows}};
+constexpr std::array kTaskRows{RowList{"task-rows", inputs::tasks, field::language, taskRows, ViewId::tasks}};
+constexpr std::array kNoteRows{RowList{"note-rows", inputs::notes, field::language, noteRows, ViewId::notes}};
 
 // A week shows its days' tasks, dimmed when the search leaves them out, the selection, today and
 // the days' names; an item of the selected day shows its task in words of the current language.
@@ -23,8 +23,9 @@ constexpr std::array kNoteRows{RowList{"note-rows", inputs::notes, field::langua
 constexpr std::array kCalendarRows{
     RowList{"calendar-weeks",
             inputs::calendarCells | field::selectedCalendarDate | field::searchQuery,
-            field::language, calendarWeeks},
-    RowList{"calendar-day-tasks", inputs::selectedDateTasks, field::language, calendarDayTasks},
+            field::language, calendarWeeks, ViewId::calendar},
+    RowList{"calendar-day-tasks", inputs::selectedDateTasks, field::language, calendarDayTasks,
+            ViewId::calendar},
 };
 
 constexpr std::array kRegions{

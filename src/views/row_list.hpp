@@ -10,6 +10,7 @@
 #include "records/record_fingerprint.hpp"
 #include "views/html.hpp"
 #include "workspace/fields.hpp"
+#include "workspace/view_id.hpp"
 
 namespace tessellon {
 
@@ -40,6 +41,9 @@ struct RowList {
   // drawn again.
   FieldSet drawnWith;
   std::unique_ptr<RowSet> (*rows)(const ViewContext&);
+  // The view that shows the list. Another view's list is brought up to date when its view is
+  // shown, not at every change: a search would otherwise send rows nobody sees at every key.
+  ViewId shownIn;
 };
 
 // Rows that each show one record, drawn by `render` from the record and the context alone.

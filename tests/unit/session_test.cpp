@@ -501,21 +501,40 @@ TEST_F(SessionTest, ASearchRedrawsOnlyTheRowsWhoseMarksChange) {
   // The field's own text is the page's: the header is not sent back.
   const std::vector<std::string> regions = patchedRegions();
   EXPECT_EQ(std::count(regions.begin(), regions.end(), "workspace"), 0);
-  const Json weeks = listOps("calendar-weeks");
-  ASSERT_TRUE(weeks.is_object());
-  std::string markup;
-  for (const Json& put : weeks["put"]) markup += put.value("html", "");
-  EXPECT_NE(markup.find(R"(class="calendar-task medium dimmed" title="gamma")"), std::string::npos);
-  EXPECT_NE(markup.find(R"(class="calendar-task medium" title="report xo")"), std::string::npos);
+  // The lists of the views not shown wait for their view.
+  EXPECT_TRUE(listOps("calendar-weeks").is_null());
+  EXPECT_TRUE(listOps("note-rows").is_null());
 
   sent_.clear();
   typed("setSearchQuery", {{"value", "report o"}}, "search-input");
   rows = listOps("task-rows");
   ASSERT_TRUE(rows.is_object());
   EXPECT_EQ(putKeys(rows), (std::vector<std::string>{"task_b"})) << "task_a's marks did not move";
+  EXPECT_NE(rows["put"][0]["html"].get<std::string>().find("<mark>report</mark> x<mark>o</mark>"),
+            std::string::npos);
+
+  sent_.clear();
+  command("setView", {{"view", "calendar"}});
+  const Json weeks = listOps("calendar-weeks");
+  ASSERT_TRUE(weeks.is_object());
+  std::string markup;
+  for (const Json& put : weeks["put"]) markup += put.value("html", "");
+  EXPECT_NE(markup.find(R"(class="calendar-task medium dimmed" title="gamma")"), std::string::npos);
+  EXPECT_NE(markup.find(R"(class="calendar-task medium" title="report xo")"), std::string::npos);
+  EXPECT_TRUE(listOps("task-rows").is_null());
+
+  sent_.clear();
+  typed("setSearchQuery", {{"value", "report r"}}, "search-input");
   EXPECT_TRUE(listOps("calendar-weeks").is_null())
       << "no chip was dimmed or brightened: " << listOps("calendar-weeks").dump();
-  EXPECT_NE(rows["put"][0]["html"].get<std::string>().find("<mark>report</mark> x<mark>o</mark>"),
+
+  // Back on the notes' view, its rows come with the marks of the query typed meanwhile.
+  sent_.clear();
+  command("setView", {{"view", "notes"}});
+  const Json notes = listOps("note-rows");
+  ASSERT_TRUE(notes.is_object());
+  EXPECT_EQ(putKeys(notes), (std::vector<std::string>{"note_a"}));
+  EXPECT_NE(notes["put"][0]["html"].get<std::string>().find("<mark>Report</mark> notes"),
             std::string::npos);
 }
 
