@@ -14,23 +14,34 @@ function task(id, title) {
 }
 
 const kWords = {
-  zh: { history: "历史版本", historyName: "工作区的历史版本", daily: "每日", beforeRestore: "恢复前", preview: "预览", restore: "恢复", restored: "已恢复" },
-  en: { history: "History", historyName: "Earlier versions of the workspace", daily: "Daily", beforeRestore: "Before restore", preview: "Preview", restore: "Restore", restored: "Restored the version of" },
+  zh: { history: "历史版本", historyName: "工作区的历史版本", daily: "每日", beforeImport: "导入前", beforeRestore: "恢复前", preview: "预览", restore: "恢复", restored: "已恢复" },
+  en: { history: "History", historyName: "Earlier versions of the workspace", daily: "Daily", beforeImport: "Before import", beforeRestore: "Before restore", preview: "Preview", restore: "Restore", restored: "Restored the version of" },
 };
 
-// An earlier version as the program keeps it, in the folder beside the store.
-async function keepEarlierVersion(dataDir) {
+function note(id, title) {
+  const at = "2026-03-01T08:00:00.000Z";
+  return { id, title, tag: "", content: "", createdAt: at, updatedAt: at };
+}
+
+// Earlier versions as the program keeps them, in the folder beside the store.
+async function keepEarlierVersions(dataDir) {
   const folder = path.join(dataDir, "snapshots");
   await mkdir(folder, { recursive: true, mode: 0o700 });
-  const earlier = { tasks: [task("task_old1", "Water the plants"), task("task_old2", "Call the bank")], notes: [] };
-  await writeFile(path.join(folder, "2026-03-09T08-00-00.000Z_daily_2t_0n.json"), JSON.stringify(earlier), { mode: 0o600 });
+  const daily = { tasks: [task("task_old1", "Water the plants"), task("task_old2", "Call the bank")], notes: [] };
+  await writeFile(path.join(folder, "2026-03-09T08-00-00.000Z_daily_2t_0n.json"), JSON.stringify(daily), { mode: 0o600 });
+  const count = (n) => [...Array(n).keys()];
+  const beforeImport = {
+    tasks: count(12).map((n) => task(`task_imp${n}`, `Imported ${n}`)),
+    notes: count(3).map((n) => note(`note_imp${n}`, `Note ${n}`)),
+  };
+  await writeFile(path.join(folder, "2026-03-08T17-30-00.000Z_import_12t_3n.json"), JSON.stringify(beforeImport), { mode: 0o600 });
 }
 
 for (const language of ["zh", "en"]) {
   test(`an earlier version is previewed and restored from the History dialog (${language})`, async (t) => {
     const words = kWords[language];
     const { page, pageErrors, dataDir } = await openWorkspace(t, { workspace: { tasks: [task("task_now", "Today's work")], notes: [] } });
-    await keepEarlierVersion(dataDir);
+    await keepEarlierVersions(dataDir);
     if (language === "en") {
       await page.click('[data-on-click="toggleLanguage"]');
       await page.waitForFunction(() => document.documentElement.lang === "en");
@@ -47,10 +58,11 @@ for (const language of ["zh", "en"]) {
     assert.equal(await dialog.getAttribute("aria-modal"), "true");
     assert.equal(await page.locator("#snapshot-modal-title").textContent(), words.history);
     const rows = dialog.locator("#snapshot-table tbody tr");
-    assert.equal(await rows.count(), 1);
+    assert.equal(await rows.count(), 2);
     const cells = await rows.first().locator("td").allTextContents();
     assert.deepEqual(cells.slice(1, 4), [words.daily, "2", "0"]);
     assert.match(cells[0], /2026/);
+    assert.deepEqual((await rows.nth(1).locator("td").allTextContents()).slice(1, 4), [words.beforeImport, "12", "3"]);
 
     // Escape leaves a dialog open, as everywhere in the program.
     await page.keyboard.press("Escape");
@@ -81,7 +93,7 @@ for (const language of ["zh", "en"]) {
     for (let attempt = 0; ; attempt += 1) {
       await page.click('[data-on-click="openSnapshotDialog"]');
       await rows.first().waitFor();
-      if ((await rows.count()) === 2 || attempt === 50) break;
+      if ((await rows.count()) === 3 || attempt === 50) break;
       await page.click(`${kDialog} .close-btn`);
       await page.waitForTimeout(100);
     }
