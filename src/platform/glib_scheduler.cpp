@@ -72,6 +72,7 @@ TimerId GlibScheduler::start(std::chrono::milliseconds interval, bool repeating,
 
 gboolean GlibScheduler::fire(gpointer data) noexcept {
   auto* timer = static_cast<Timer*>(data);
+  timer->owner->thread_.check();
   if (timer->repeating) {
     // A copy, since the task may cancel its own timer and so destroy the original.
     auto task = timer->task;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/glib_handles.hpp"
+#include "platform/interface_thread.hpp"
 #include "platform/lifetime.hpp"
 #include "platform/scheduler.hpp"
 
@@ -50,6 +51,7 @@ class GlibScheduler final : public Scheduler {
 
   TimerId nextId_ = 1;
   std::unordered_map<TimerId, std::unique_ptr<Timer>> timers_;
+  InterfaceThread thread_;
   Lifetime lifetime_;
   std::atomic<bool> closing_{false};
   GThreadPoolOwner pool_;  // last: its end waits for the work, which reads the members above

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/interface_thread.hpp"
 #include "platform/lifetime.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/ui_effects.hpp"
@@ -83,6 +84,7 @@ class Session::Impl final : public UiEffects {
   ~Impl() override { ports_.scheduler.cancel(clockTimer_); }
 
   std::string receive(std::string_view text) {
+    thread_.check();
     // Size, depth and number of values are bounded before anything is built.
     if (text.size() > kMaxMessageBytes) return errorAnswer("message is too large");
     const auto parsed = parseJson(text, kMaxMessageValues);
@@ -102,6 +104,7 @@ class Session::Impl final : public UiEffects {
   const std::string& language() const { return vm_.language(); }
 
   std::string receiveFile(std::uint64_t id, FileReading file) {
+    thread_.check();
     auto found = pending_.find(id);
     if (found == pending_.end() || !std::holds_alternative<FileText>(found->second)) {
       return errorAnswer("no file was asked for with that id");
@@ -424,6 +427,7 @@ class Session::Impl final : public UiEffects {
   bool ready_ = false;
   bool started_ = false;
   bool flushPosted_ = false;
+  InterfaceThread thread_;
   Lifetime lifetime_;
   TimerId clockTimer_ = 0;
   WorkspaceViewModel vm_;  // last: it may ask for effects while it is being built

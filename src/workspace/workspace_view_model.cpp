@@ -308,6 +308,7 @@ void WorkspaceViewModel::notesChanged() {
 void WorkspaceViewModel::saveWorkspace() { persistence_.saveWorkspace(data_); }
 
 void WorkspaceViewModel::changed(FieldSet fields) {
+  thread_.check();
   changes_ |= fields;
   revisions_.mark(fields);
   if (changeListener_) changeListener_();

@@ -13,6 +13,7 @@
 #include "assistant/ai_protocol.hpp"
 #include "assistant/providers.hpp"
 #include "localisation/message_catalogue.hpp"
+#include "platform/interface_thread.hpp"
 #include "platform/lifetime.hpp"
 #include "platform/result.hpp"
 #include "platform/scheduler.hpp"
@@ -365,6 +366,7 @@ class WorkspaceViewModel final : private AiReporter {
   FieldSet changes_ = 0;
   std::function<void()> changeListener_;
   FieldRevisions revisions_;
+  InterfaceThread thread_;
   Lifetime lifetime_;
 
   // Each is keyed by the latest change among its inputs; the note list also by the note tag, the
