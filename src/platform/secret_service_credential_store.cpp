@@ -27,7 +27,13 @@ class KeyringCall {
       : context_(g_main_context_new()), cancellable_(g_cancellable_new()), timeout_(timeout) {
     g_main_context_push_thread_default(context_.get());
   }
-  ~KeyringCall() { g_main_context_pop_thread_default(context_.get()); }
+  ~KeyringCall() {
+    // What the call left queued on its context, its own clean-up among it, runs before the
+    // context goes.
+    while (g_main_context_iteration(context_.get(), FALSE)) {
+    }
+    g_main_context_pop_thread_default(context_.get());
+  }
   KeyringCall(const KeyringCall&) = delete;
   KeyringCall& operator=(const KeyringCall&) = delete;
 
