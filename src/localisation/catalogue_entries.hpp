@@ -14,7 +14,7 @@ struct CatalogueEntry {
 
 // Sorted by key, so that a key is found by a binary search. Each entry carries both languages:
 // a key is in both or in neither.
-inline constexpr std::array<CatalogueEntry, 259> kCatalogue{{
+inline constexpr std::array<CatalogueEntry, 260> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBaseUrl", "Base URL", "服务地址（Base URL）"},
@@ -81,6 +81,8 @@ inline constexpr std::array<CatalogueEntry, 259> kCatalogue{{
     {"apiKey", "API Key", "API Key"},
     {"apiKeyMissing", "Please save API key for {provider} first.",
      "请先保存 {provider} 的 API Key。"},
+    {"apiKeyNone", "No API key for {provider}: requests are sent without one.",
+     "{provider} 未设置 API Key：请求将不带密钥发送。"},
     {"apiKeyOptional", "API Key (optional)", "API Key（可选）"},
     {"apiKeyPlaceholder", "Enter API Key", "输入 API Key"},
     {"apiKeySaved", "Saved API key for {provider}.", "{provider} API Key 已保存。"},

@@ -349,14 +349,16 @@ void WorkspaceViewModel::setApiKeyInput(std::string text) {
 
 void WorkspaceViewModel::saveCurrentApiKey() {
   std::string key = trimText(apiKeyInput_);
-  if (key.empty()) {
+  // An optional key is removed by saving the field empty.
+  if (key.empty() && currentProvider().keyRequired) {
     alert(tt("requiredApiKey"));
     return;
   }
+  const MessageKey said = key.empty() ? MessageKey("apiKeyNone") : MessageKey("apiKeySaved");
   settings_.aiKeys.set(settings_.aiProvider, std::move(key));
   showStoredKey();
   // A key the store refused is kept for this run, but is not reported as saved.
-  if (saveSettings()) setAiStatus(tt("apiKeySaved", {{"provider", currentProviderLabel()}}));
+  if (saveSettings()) setAiStatus(tt(said, {{"provider", currentProviderLabel()}}));
 }
 
 void WorkspaceViewModel::setAiPrompt(std::string text) {

@@ -171,6 +171,15 @@ test("llama.cpp's server: its one model, the key as a bearer token, JSON mode re
   assert.deepEqual(again.body, withoutJsonMode);
   assert.equal(again.body.model, "whatever-is-loaded");
   for (const chat of [asked, again]) assert.equal(chat.headers.authorization, "Bearer sk-local");
+
+  // Saving the key field empty removes the key: the server is asked without one.
+  await page.click('[data-region="task-editor"] .close-btn');
+  await page.fill("#api-key-input", "");
+  await page.locator(".assistant-credentials button").click();
+  await status(page).filter({ hasText: `No API key for ${kCustom}: requests are sent without one.` }).waitFor();
+  await page.getByRole("button", { name: "Refresh the list of models" }).click();
+  await status(page).filter({ hasText: "Invalid API Key" }).waitFor();
+  assert.equal(llama.requests.at(-1).headers.authorization, undefined);
   assert.deepEqual(pageErrors, []);
 });
 

@@ -76,6 +76,31 @@ TEST_F(AiConnectionTest, WithoutABaseUrlOrAModelNothingIsSent) {
   EXPECT_EQ(Json::parse(request.body)["model"], "local-model");
 }
 
+TEST_F(AiConnectionTest, AnOptionalKeyIsRemovedBySavingTheFieldEmptyARequiredOneIsNot) {
+  run("setAiBaseUrl", {{"value", "http://127.0.0.1:8080"}});
+  run("setAiModel", {{"value", "m"}});
+  run("setApiKeyInput", {{"value", "sk-local"}});
+  run("saveCurrentApiKey");
+  ASSERT_EQ(outside_.credentials.secrets["custom"], "sk-local");
+  run("setApiKeyInput", {{"value", "  "}});
+  run("saveCurrentApiKey");
+  EXPECT_FALSE(outside_.credentials.secrets.contains("custom"));
+  EXPECT_EQ(vm_->apiKeyInput(), "");
+  EXPECT_EQ(vm_->aiStatus(),
+            "No API key for Custom (OpenAI-compatible): requests are sent without one.");
+  run("runAIDailyPlan");
+  ASSERT_EQ(outside_.http.pendingCount(), 1u);
+  EXPECT_FALSE(hasAuthorization(outside_.http.nextRequest()));
+  outside_.http.answer(HttpResponse{200, R"({"choices":[{"message":{"content":"plan"}}]})"});
+
+  run("setCurrentProvider", {{"value", "openai"}});
+  run("setApiKeyInput", {{"value", "sk-hosted"}});
+  run("saveCurrentApiKey");
+  run("setApiKeyInput", {{"value", ""}});
+  run("saveCurrentApiKey");
+  EXPECT_EQ(outside_.credentials.secrets["openai"], "sk-hosted") << "a required key stays";
+}
+
 TEST_F(AiConnectionTest, ACancelClearsTheBusyStateAtOnceAndTheLateReplyChangesNothing) {
   run("setAiBaseUrl", {{"value", "http://127.0.0.1:8080"}});
   run("setAiModel", {{"value", "m"}});
