@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -40,12 +41,13 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ta
   return length;
 }
 
-// What ends a transfer early: the client shutting down, or the request's cancellation.
+// What ends a transfer early: the client gone, the request's cancellation or the scheduler going
+// away.
 struct Stops {
-  const std::atomic<bool>& closing;
-  const std::atomic<bool>* cancelled;  // null: not cancellable
+  const std::atomic<bool>& clientGone;
+  const StopRequest& stop;
 
-  bool any() const { return closing.load() || (cancelled != nullptr && cancelled->load()); }
+  bool any() const { return clientGone.load() || stop.requested(); }
 };
 
 // Curl calls this about once a second even while nothing moves, so neither shutting down nor a
@@ -139,38 +141,22 @@ HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& lim
 CurlHttpClient::CurlHttpClient(Scheduler& scheduler, Limits limits)
     : scheduler_(scheduler), limits_(limits) {}
 
-CurlHttpClient::~CurlHttpClient() {
-  closing_ = true;
-  const std::lock_guard lock(mutex_);
-  for (Worker& worker : workers_) worker.thread.join();
-}
+CurlHttpClient::~CurlHttpClient() { *gone_ = true; }
 
 void CurlHttpClient::send(HttpRequest request, std::function<void(HttpResult)> done) {
   // Most runs never send a request: the TLS library is set up on the first one, not at start.
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  const std::lock_guard lock(mutex_);
-  joinFinishedWorkers();
-  Worker& worker = workers_.emplace_back();
-  worker.thread =
-      std::thread([this, &worker, request = std::move(request), done = std::move(done)]() mutable {
-        const Stops stops{closing_, request.cancellation.get()};
-        HttpResult response = perform(request, limits_, stops);
-        if (!stops.any()) {
-          scheduler_.post([done = std::move(done), response = std::move(response)]() mutable {
-            done(std::move(response));
-          });
-        }
-        worker.finished = true;
-      });
-}
-
-void CurlHttpClient::joinFinishedWorkers() {
-  workers_.remove_if([](Worker& worker) {
-    if (!worker.finished) return false;
-    worker.thread.join();
-    return true;
-  });
+  CancelFlag cancellation = request.cancellation;
+  // The work holds nothing of the client's own: it may outlive the client, never the scheduler.
+  scheduler_.runInBackground(
+      [limits = limits_, gone = gone_, request = std::move(request),
+       done = lifetime_.guard(std::move(done))](
+          const StopRequest& stop) mutable -> std::function<void()> {
+        auto response = std::make_shared<HttpResult>(perform(request, limits, Stops{*gone, stop}));
+        return [done = std::move(done), response]() mutable { done(std::move(*response)); };
+      },
+      std::move(cancellation));
 }
 
 }  // namespace tessellon

@@ -2,18 +2,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <list>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 #include "platform/http_client.hpp"
+#include "platform/lifetime.hpp"
 #include "platform/scheduler.hpp"
 
 namespace tessellon {
 
-// libcurl, one worker thread per request. TLS is verified and proxies come from the usual
-// environment variables. A request fails when it cannot connect within `connect`, when no byte
-// has moved for `stall`, or when it has not ended by its own deadline.
+// libcurl, each request on the scheduler's background pool. TLS is verified and proxies come from
+// the usual environment variables. A request fails when it cannot connect within `connect`, when no
+// byte has moved for `stall`, or when it has not ended by its own deadline.
 class CurlHttpClient final : public HttpClient {
  public:
   struct Limits {
@@ -25,23 +24,16 @@ class CurlHttpClient final : public HttpClient {
   CurlHttpClient(Scheduler& scheduler, Limits limits);
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
-  // Aborts the requests still running and waits for their threads; their results are dropped.
+  // Aborts the requests still running, within about a second; their results are dropped.
   ~CurlHttpClient() override;
 
   void send(HttpRequest request, std::function<void(HttpResult)> done) override;
 
  private:
-  struct Worker {
-    std::thread thread;
-    std::atomic<bool> finished{false};
-  };
-  void joinFinishedWorkers();
-
   Scheduler& scheduler_;
   Limits limits_;
-  std::atomic<bool> closing_{false};
-  std::mutex mutex_;
-  std::list<Worker> workers_;
+  std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
+  Lifetime lifetime_;
 };
 
 }  // namespace tessellon
