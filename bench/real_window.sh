@@ -3,8 +3,8 @@
 # the task editor's title at 12 keys a second, and CPU while the window sits idle, each for the
 # program and its web process together (run time of all their threads from /proc/PID/task/*/schedstat,
 # exact to the microsecond where the clock-tick counts of /proc/PID/stat are 10 ms samples); and
-# how long the window takes to show a view switch, a ticked task and the opened editor, read from
-# its pixels (bench/window_latency.py). The load average stands beside each figure: the machine
+# how long the window takes to show a view switch, a ticked task and a search key, read from its
+# pixels (bench/window_latency.py). The load average stands beside each figure: the machine
 # may be shared.
 #   [SHOT=FILE] bench/real_window.sh [PROGRAM] [TASKS] [NOTES]
 # PROGRAM defaults to build/release/tessellon; TASKS and NOTES (default 0) tasks and notes are
@@ -87,9 +87,10 @@ import json, sys
 f = json.loads(sys.argv[1])
 nav = [b for b in f['primary'] if b[0] < 260][0]
 add = [b for b in f['primary'] if b[0] > 260][0]
-line = [b for b in f['soft'] if b[0] == add[0] and b[3] - b[1] <= 1 and b[1] > add[3]][0]
+lines = [b for b in f['soft'] if b[0] == add[0] and b[3] - b[1] <= 1 and b[1] > add[3]]
+tick = (add[0] + 16, lines[0][3] + 23) if lines else (0, 0)  # an empty table has no row to tick
 print((nav[0] + nav[2]) // 2, (nav[1] + nav[3]) // 2, nav[3] - nav[1] + 8,
-      (add[0] + add[2]) // 2, (add[1] + add[3]) // 2, add[0] + 16, line[3] + 23)" "$facts")"
+      (add[0] + add[2]) // 2, (add[1] + add[3]) // 2, *tick)" "$facts")"
 pane_left=$((nav_x * 2 + 20))
 # Until the last change: what a view switch or a tick draws may come in more than one frame.
 latency() { python3 "$here/window_latency.py" "$window" "$pane_left" "$@" | awk '{ print $NF }'; }
@@ -101,9 +102,11 @@ for _ in 1 2 3; do
   tasks_ms+=("$(latency click "$nav_x" "$nav_y")")
 done
 echo "tasks $tasks, notes $notes: switching views, until drawn: notes $(echo "${notes_ms[@]}" | median) ms, calendar $(echo "${calendar_ms[@]}" | median) ms, tasks $(echo "${tasks_ms[@]}" | median) ms (each the median of 3: ${notes_ms[*]} / ${calendar_ms[*]} / ${tasks_ms[*]}; load $(load))"
-tick_ms=()
-for _ in 1 2 3; do tick_ms+=("$(latency click "$tick_x" "$tick_y")"); done
-echo "tasks $tasks, notes $notes: ticking a task, until drawn: $(echo "${tick_ms[@]}" | median) ms (median of ${tick_ms[*]}; load $(load))"
+if [ "$tick_x" -gt 0 ]; then
+  tick_ms=()
+  for _ in 1 2 3; do tick_ms+=("$(latency click "$tick_x" "$tick_y")"); done
+  echo "tasks $tasks, notes $notes: ticking a task, until drawn: $(echo "${tick_ms[@]}" | median) ms (median of ${tick_ms[*]}; load $(load))"
+fi
 # Search: each key of a query typed into the search field (Ctrl+F), until the table below it shows
 # the answer; then Escape, which clears it and brings every task back.
 xdotool key --window "$window" ctrl+f
@@ -118,9 +121,9 @@ clear_ms=$(python3 "$here/window_latency.py" "$window" "$pane_left,$((add_y + 40
 echo "tasks $tasks, notes $notes: search, one key typed until the table shows the answer: $(echo "${search_ms[@]}" | median) ms (median of ${search_ms[*]}; CPU a key: program $(((sp1 - sp0) / 7000)) ms, web process $(((sw1 - sw0) / 7000)) ms, idle not taken off); Escape until every task is back: $clear_ms ms (load $(load))"
 sleep 1
 
-# Until the first change: the dialog comes in one frame, and its caret then blinks.
-open_ms=$(python3 "$here/window_latency.py" "$window" "$pane_left" click "$add_x" "$add_y" | awk '{ print $1 }')
-echo "tasks $tasks, notes $notes: opening the task editor, until drawn: $open_ms ms (load $(load))"
+# Opens the task editor. (Its time until drawn is not taken from the pixels: the button's own
+# pressed look and the caret's blinking cannot be told from the dialog there.)
+xdotool mousemove --window "$window" "$add_x" "$add_y" click 1
 sleep 2
 
 keys=30
