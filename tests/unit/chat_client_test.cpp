@@ -366,7 +366,10 @@ TEST(ChatClientScriptedTest, OllamasOwnListIsAskedWhenTheOpenAiOneGivesNoModels)
     }
     EXPECT_EQ(asked, urls);
     EXPECT_EQ(http.pendingCount(), 0u);
-    EXPECT_EQ(result, outcome);
+    // Compared as results: against the optional itself, a result's comparison with a plain value
+    // may be chosen, reversed, and find any error unequal.
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, outcome);
   }
 }
 
