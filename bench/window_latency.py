@@ -18,21 +18,15 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "tests", "desktop"))
-from window_shot import WindowAttributes, XImage  # noqa: E402
+from window_shot import WindowAttributes, open_display  # noqa: E402
 
 SETTLED_S = 0.6
 GIVE_UP_S = 3.0
 
 
 def open_x():
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11, display = open_display()
     xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
-                                         ctypes.POINTER(WindowAttributes)]
-    x11.XGetImage.restype = ctypes.POINTER(XImage)
-    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
     x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
                                           ctypes.c_int, ctypes.c_int,
                                           ctypes.POINTER(ctypes.c_int),
@@ -50,9 +44,6 @@ def open_x():
                                           ctypes.c_ulong]
     xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                        ctypes.c_ulong]
-    display = x11.XOpenDisplay(None)
-    if not display:
-        raise SystemExit("cannot open the display")
     return x11, xtst, display
 
 

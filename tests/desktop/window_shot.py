@@ -35,9 +35,8 @@ class WindowAttributes(ctypes.Structure):
                 ("height", ctypes.c_int), ("pad", ctypes.c_long * 32)]
 
 
-def grab(window):
-    """Rows of (r, g, b) tuples; the server must hold 32-bit little-endian pixels, as Xvfb's 24-bit
-    screens do."""
+def open_display():
+    """libX11, declared for reading a window's pixels, and the open display."""
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
@@ -48,6 +47,13 @@ def grab(window):
     display = x11.XOpenDisplay(None)
     if not display:
         raise SystemExit("cannot open the display")
+    return x11, display
+
+
+def grab(window):
+    """Rows of (r, g, b) tuples; the server must hold 32-bit little-endian pixels, as Xvfb's 24-bit
+    screens do."""
+    x11, display = open_display()
     attributes = WindowAttributes()
     x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
     image = x11.XGetImage(display, window, 0, 0, attributes.width, attributes.height,
