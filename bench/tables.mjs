@@ -104,10 +104,12 @@ async function main() {
           page,
           `const rows = document.querySelectorAll('#task-table tbody tr.task-row');
            const row = rows[arg % rows.length];
-           window.__tickRow = row; window.__statsBefore = document.querySelector('.stats-block').textContent;
+           window.__tickKey = row.dataset.key; window.__statsBefore = document.querySelector('.stats-block').textContent;
            window.__wasDone = row.classList.contains('done-row');
            row.querySelector('input[type=checkbox]').click();`,
-          `return window.__tickRow.classList.contains('done-row') !== window.__wasDone &&
+          // The row may be drawn as a new element: it is found again by its key.
+          `const row = document.querySelector('#task-table tr[data-key="' + CSS.escape(window.__tickKey) + '"]');
+           return !!row && row.classList.contains('done-row') !== window.__wasDone &&
                   document.querySelector('.stats-block').textContent !== window.__statsBefore;`,
           index,
         ),

@@ -92,6 +92,22 @@ function parseRow(html: string): Element | null {
   return row;
 }
 
+// Many rows parsed at once cost one parse instead of one each (a search key redraws every row in
+// view). Markup that does not come out as one element per row, keyed as given, is parsed row by
+// row instead.
+function parseRows(rows: readonly { key: string; html: string }[]): (Element | null)[] {
+  const template = document.createElement("template");
+  template.innerHTML = rows.map((row) => row.html).join("");
+  const parsed = Array.from(template.content.children);
+  const whole =
+    template.content.childNodes.length === rows.length &&
+    parsed.length === rows.length &&
+    parsed.every((element, at) => element.getAttribute("data-key") === rows[at].key);
+  if (!whole) return rows.map((row) => parseRow(row.html));
+  parsed.forEach((element) => applyFlagsWithin(element));
+  return parsed;
+}
+
 // Where a table's rows stand is the page's to say, since the app draws each row on its own: the
 // table counts its rows and each row in the document its place, header rows included, so that
 // a screen reader tells the rows left out of a long table.
@@ -107,7 +123,8 @@ function setAttributeIfChanged(element: Element, name: string, value: string): v
   if (element.getAttribute(name) !== value) element.setAttribute(name, value);
 }
 
-// Morphs the row on its own, so that a focused field in it keeps what the user is typing.
+// Morphs the row on its own, so that a focused field in it keeps what the user is typing and the
+// focus stays where it is.
 function redraw(row: Element, html: string): Element | null {
   const result = Idiomorph.morph(row, html, {
     morphStyle: "outerHTML",
@@ -269,34 +286,51 @@ function applyToList(operations: RowOperations): void {
     list.mounted.get(key)?.remove();
     list.mounted.delete(key);
   }
+  const replaced: { key: string; html: string }[] = [];
   for (const put of operations.put) {
     if (put.html !== undefined) {
-      const blank = !list.markup.has(put.key);
       list.markup.set(put.key, put.html);
       list.waiting.delete(put.key);
       const shown = list.mounted.get(put.key);
-      if (shown && blank) {
-        const row = parseRow(put.html);
-        if (row) {
-          shown.replaceWith(row);
-          list.mounted.set(put.key, row);
-          list.drawn = null;
-        } else {
-          shown.remove();
-          list.mounted.delete(put.key);
-        }
-      } else if (shown) {
+      if (shown?.contains(document.activeElement)) {
         const drawn = redraw(shown, put.html);
         if (drawn !== shown) list.drawn = null;
         if (drawn) list.mounted.set(put.key, drawn);
         else list.mounted.delete(put.key);
+      } else if (shown) {
+        replaced.push({ key: put.key, html: put.html });
       }
     }
     if (put.before !== undefined || !list.order.has(put.key)) {
       list.order.insertBefore(put.key, put.before ?? null);
     }
   }
+  replaceRows(list, replaced);
   mount(list, keptWindow(list, list.order.size));
+}
+
+// Rows in the document drawn anew, blank ones included, that do not hold the focus: put in
+// whole, which costs far less than morphing each (nothing in them is the user's).
+function replaceRows(list: KeyedList, rows: readonly { key: string; html: string }[]): void {
+  if (rows.length === 0) return;
+  const parsed = parseRows(rows);
+  rows.forEach(({ key }, at) => {
+    const shown = list.mounted.get(key);
+    const row = parsed[at];
+    if (!shown) return;
+    if (!row) {
+      shown.remove();
+      list.mounted.delete(key);
+      list.drawn = null;
+      return;
+    }
+    for (const name of kRowPlaceAttributes) {
+      const value = shown.getAttribute(name);
+      if (value !== null) row.setAttribute(name, value);
+    }
+    shown.replaceWith(row);
+    list.mounted.set(key, row);
+  });
 }
 
 export function applyRowOperations(operations: readonly RowOperations[]): void {
