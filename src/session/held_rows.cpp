@@ -56,6 +56,10 @@ bool HeldRows::keysStandFor(const RowSet& rows) const {
   return true;
 }
 
+bool HeldRows::isNear(std::size_t row) const {
+  return keys_.size() < kRowsSentWhole || (row >= near_.from && row < near_.to);
+}
+
 std::optional<Json> HeldRows::update(std::string_view list, const RowSet& rows, bool redrawAll) {
   Json removed = Json::array();
   // By the rows' new positions: the fingerprint of the markup the page holds, and whether the
@@ -88,16 +92,22 @@ std::optional<Json> HeldRows::update(std::string_view list, const RowSet& rows, 
     keys_ = std::move(keys);
   }
 
-  const bool whole = keys_.size() < kRowsSentWhole;
+  Json forgotten = Json::array();
   Json puts = Json::array();
   for (std::size_t row = keys_.size(); row-- > 0;) {
     const std::string& key = keys_[row];
     // Only rows whose markup the page holds or gets are fingerprinted: of a long list, few.
     std::optional<std::uint64_t> fingerprint;
-    bool drawn = whole || row < kFirstRowsSent;
+    const bool near = isNear(row);
+    bool drawn = near;
     if (shown[row]) {
       fingerprint = rows.fingerprint(row);
-      drawn = redrawAll || *shown[row] != *fingerprint;
+      const bool stale = redrawAll || *shown[row] != *fingerprint;
+      drawn = stale && near;
+      if (stale && !near) {
+        forgotten.push_back(key);
+        shown[row].reset();
+      }
     }
     if (!drawn && inPlace[row]) continue;
     Json put{{"key", key}};
@@ -110,8 +120,11 @@ std::optional<Json> HeldRows::update(std::string_view list, const RowSet& rows, 
   }
   shown_ = std::move(shown);
 
-  if (removed.empty() && puts.empty()) return std::nullopt;
-  return Json{{"list", list}, {"remove", std::move(removed)}, {"put", std::move(puts)}};
+  if (removed.empty() && forgotten.empty() && puts.empty()) return std::nullopt;
+  Json operations{{"list", list}, {"remove", std::move(removed)}};
+  if (!forgotten.empty()) operations["forget"] = std::move(forgotten);
+  operations["put"] = std::move(puts);
+  return operations;
 }
 
 std::optional<Json> HeldRows::markup(std::string_view list, const RowSet& rows,
@@ -132,6 +145,7 @@ std::optional<Json> HeldRows::markup(std::string_view list, const RowSet& rows,
 void HeldRows::clear() {
   keys_.clear();
   shown_.clear();
+  near_ = RowRange{0, kFirstRowsSent};
 }
 
 }  // namespace tessellon

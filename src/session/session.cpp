@@ -53,6 +53,18 @@ void answerQuestion(Question& question, const Json& message) {
   std::get<FileText>(question)(Error{ErrorOrigin::file, message["error"].get<std::string>()});
 }
 
+// The rows near the page's visible part, from a rows message's "near": [from, to].
+std::optional<RowRange> nearRange(const Json& message) {
+  const auto near = message.find("near");
+  if (near == message.end() || !near->is_array() || near->size() != 2) return std::nullopt;
+  const Json& from = (*near)[0];
+  const Json& to = (*near)[1];
+  if (!from.is_number_unsigned() || !to.is_number_unsigned()) return std::nullopt;
+  const RowRange range{from.get<std::size_t>(), to.get<std::size_t>()};
+  if (range.from > range.to) return std::nullopt;
+  return range;
+}
+
 // A page that can no longer answer counts as saying no, or as a failed read.
 void answerUnanswerable(Question& question) {
   if (auto* yesOrNo = std::get_if<YesOrNo>(&question)) return (*yesOrNo)(false);
@@ -202,7 +214,8 @@ class Session::Impl final : public UiEffects {
     return okAnswer();
   }
 
-  // The page asks for the markup of rows it is about to show: {"list", "keys": [key…]}.
+  // The page asks for the markup of rows it is about to show, and says which rows are near its
+  // visible part, by position: {"list", "keys": [key…], "near"?: [from, to]}.
   std::string onRows(const Json& message) {
     if (!ready_) return errorAnswer("the page has not said it is ready");
     const auto list = message.find("list");
@@ -218,12 +231,16 @@ class Session::Impl final : public UiEffects {
       if (!key.is_string()) return errorAnswer("a key is not a text");
       wanted.insert(key.get<std::string>());
     }
+    const std::optional<RowRange> near = nearRange(message);
+    if (message.contains("near") && !near) return errorAnswer("near needs two positions in order");
+    HeldRows& held = heldRows_[rowList->container];
+    if (near) held.showNear(*near);
     // The page's keys must be those of the list as it is now.
     flush(vm_.takeChanges());
     const ViewContext context{vm_, ports_.locale, shell_};
     const auto rows = rowList->rows(context);
     Json operations = Json::array();
-    if (auto markup = heldRows_[rowList->container].markup(rowList->container, *rows, wanted)) {
+    if (auto markup = held.markup(rowList->container, *rows, wanted)) {
       operations.push_back(std::move(*markup));
     }
     sendUpdate(Json::array(), std::move(operations));

@@ -57,6 +57,45 @@ test("a long table keeps few rows in the document yet shows every row in order w
   );
 });
 
+test("after a search typed far down a long table, every row scrolled to shows the search's marks, once", async (t) => {
+  const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: kTasks, notes: 0 }) });
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.locator("#task-table tbody tr.task-row").first().waitFor();
+  const settle = () =>
+    page.waitForFunction(
+      () => !document.querySelector("#task-table tbody .rows-pending"),
+      null,
+      { polling: "raf" },
+    );
+  // Down the table a screen at a time, so that the page holds the markup of many rows.
+  for (let top = 0; top <= 24000; top += 800) {
+    await page.evaluate((y) => window.scrollTo(0, y), top);
+    await settle();
+  }
+  // Every title holds "follow-up": the search keeps every row and marks each.
+  await page.locator("#search-input").fill("follow");
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll("#task-table tbody tr.task-row")].every((row) => row.querySelector("mark")),
+  );
+  const seen = new Set();
+  for (let top = 0; ; top += 600) {
+    await page.evaluate((y) => window.scrollTo(0, y), top);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+    await settle();
+    const rows = await page.$$eval("#task-table tbody tr.task-row", (rows) =>
+      rows.map((row) => ({ key: row.dataset.key, marked: row.querySelector("mark")?.textContent ?? null })),
+    );
+    for (const row of rows) {
+      assert.equal(row.marked, "follow", `row ${row.key} shows the search's marks`);
+      seen.add(row.key);
+    }
+    assert.equal(new Set(rows.map((row) => row.key)).size, rows.length, "no row is in the document twice");
+    const atEnd = await page.evaluate(() => window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1);
+    if (atEnd) break;
+  }
+  assert.equal(seen.size, kTasks);
+});
+
 test("typing in a dialog over a long table leaves the table's rows and spacers alone", async (t) => {
   const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: kTasks, notes: 0 }) });
   await page.locator("#task-table tbody tr.task-row").first().waitFor();

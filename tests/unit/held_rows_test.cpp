@@ -40,9 +40,15 @@ class TextRows final : public RowSet {
 // The page's side: a list of (key, markup) changed as the runtime changes it.
 using PageRows = std::vector<std::pair<std::string, std::string>>;
 
+// A row whose markup the page does not hold has "" for its markup.
 void applyTo(PageRows& page, const Json& operations) {
   for (const Json& key : operations["remove"]) {
     std::erase_if(page, [&](const auto& row) { return row.first == key; });
+  }
+  for (const Json& key : operations.value("forget", Json::array())) {
+    auto row = std::find_if(page.begin(), page.end(), [&](const auto& held) { return held.first == key; });
+    ASSERT_NE(row, page.end()) << "a forgotten row is held";
+    row->second.clear();
   }
   for (const Json& put : operations["put"]) {
     auto row = std::find_if(page.begin(), page.end(),
@@ -155,10 +161,10 @@ TEST(HeldRowsTest, OperationsAlwaysBringThePageToTheNewRows) {
   }
 }
 
-// A long list: every key travels, but markup only for its first rows and for the rows the page
-// asks for; whatever markup the page holds is never stale, also across the length at which a
-// list is sent whole.
-TEST(HeldRowsTest, LongListsCarryMarkupOfTheirFirstRowsAndOfRowsAskedFor) {
+// A long list: every key travels, but markup only for the rows near where the page is and for
+// the rows it asks for; whatever markup the page holds is never stale, also across the length at
+// which a list is sent whole.
+TEST(HeldRowsTest, LongListsCarryMarkupOfRowsNearThePageAndOfRowsAskedFor) {
   std::mt19937 random(15122026);
   HeldRows held;
   PageRows page;
@@ -187,23 +193,71 @@ TEST(HeldRowsTest, LongListsCarryMarkupOfTheirFirstRowsAndOfRowsAskedFor) {
     ASSERT_EQ(page.size(), expected.size()) << "round " << round;
     for (std::size_t row = 0; row < page.size(); ++row) {
       ASSERT_EQ(page[row].first, expected[row].first) << "round " << round;
-      const bool sent = expected.size() < kRowsSentWhole || row < kFirstRowsSent;
-      if (sent || !page[row].second.empty()) {
+      if (expected.size() < kRowsSentWhole || !page[row].second.empty()) {
         ASSERT_EQ(page[row].second, expected[row].second) << "round " << round << " row " << row;
       }
     }
 
-    // The page scrolls somewhere and asks for the rows there that it lacks.
+    // The page scrolls somewhere, says so, and asks for the rows there that it lacks.
     const std::size_t from = pick();
+    const std::size_t to = std::min(page.size(), from + 40);
     std::unordered_set<std::string> wanted;
-    for (std::size_t row = from; row < std::min(page.size(), from + 40); ++row) {
+    for (std::size_t row = from; row < to; ++row) {
       if (page[row].second.empty()) wanted.insert(page[row].first);
     }
+    held.showNear({from, to});
     if (auto operations = held.markup("list", drawing, wanted)) applyTo(page, *operations);
-    for (std::size_t row = from; row < std::min(page.size(), from + 40); ++row) {
+    for (std::size_t row = from; row < to; ++row) {
       ASSERT_EQ(page[row].second, expected[row].second) << "round " << round << " row " << row;
     }
   }
+}
+
+// What a change costs follows where the page is: rows near it are drawn again, rows it held
+// markup of elsewhere are forgotten (and only those that changed), and a forgotten row asked for
+// again comes back with its markup and is kept up to date from then on.
+TEST(HeldRowsTest, RowsFarFromThePageAreForgottenWhenTheyChange) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int id = 0; id < 1000; ++id) rows.emplace_back("id" + std::to_string(id), "a");
+  HeldRows held;
+  PageRows page;
+  applyTo(page, *held.update("list", TextRows{rows}, false));
+  held.showNear({500, 560});
+  std::unordered_set<std::string> wanted;
+  for (int id = 500; id < 560; ++id) wanted.insert("id" + std::to_string(id));
+  applyTo(page, *held.markup("list", TextRows{rows}, wanted));
+
+  // Every row changes but one at the top, which the page keeps as it was.
+  for (std::size_t row = 1; row < rows.size(); ++row) rows[row].second = "b";
+  const Json operations = *held.update("list", TextRows{rows}, false);
+  std::vector<std::string> drawn;
+  for (const Json& put : operations["put"]) {
+    EXPECT_FALSE(put.contains("before"));
+    if (put.contains("html")) drawn.push_back(put["key"]);
+  }
+  EXPECT_EQ(drawn.size(), 60u);
+  EXPECT_EQ(drawn.front(), "id559");
+  EXPECT_EQ(drawn.back(), "id500");
+  ASSERT_EQ(operations["forget"].size(), kFirstRowsSent - 1);
+  EXPECT_EQ(operations["forget"].back(), "id1");
+  applyTo(page, operations);
+  EXPECT_EQ(page[0].second, "<tr data-key=\"id0\">a</tr>");
+  EXPECT_EQ(page[1].second, "");
+
+  // The page scrolls back to the top and asks for the rows it lacks there.
+  held.showNear({0, 60});
+  wanted.clear();
+  for (int id = 1; id < 60; ++id) wanted.insert("id" + std::to_string(id));
+  applyTo(page, *held.markup("list", TextRows{rows}, wanted));
+  rows[1].second = "c";
+  rows[530].second = "c";
+  const Json next = *held.update("list", TextRows{rows}, false);
+  ASSERT_EQ(next["put"].size(), 1u);
+  EXPECT_EQ(next["put"][0]["key"], "id1");
+  EXPECT_EQ(next["forget"], Json::array({"id530"}));
+  applyTo(page, next);
+  EXPECT_EQ(page[1].second, "<tr data-key=\"id1\">c</tr>");
+  EXPECT_EQ(page[530].second, "");
 }
 
 }  // namespace

@@ -421,8 +421,8 @@ TEST_F(SessionTest, EachTableRedrawsOnlyForWhatItShowsAndNeverForADialogsDraft) 
 }
 
 // A long table travels as keys with the markup of its first rows; the page asks for the rest as
-// it scrolls to them.
-TEST_F(SessionTest, ALongTableSendsItsFirstRowsAndTheRowsThePageAsksFor) {
+// it scrolls to them, and says where it is, which then decides whose markup a change sends.
+TEST_F(SessionTest, ALongTableSendsTheRowsNearThePageAndTheRowsItAsksFor) {
   ready();
   Json tasks = Json::array();
   for (int task = 0; task < 300; ++task) {
@@ -455,10 +455,30 @@ TEST_F(SessionTest, ALongTableSendsItsFirstRowsAndTheRowsThePageAsksFor) {
     EXPECT_NE(put["html"].get<std::string>().find(put["key"].get<std::string>()), std::string::npos);
   }
 
+  // The page scrolled to the end: a search key that marks every row sends the rows there, and
+  // has the page forget the first rows it holds.
+  EXPECT_EQ(receive(R"({"type":"rows","list":"task-rows","keys":[],"near":[240,300]})"),
+            Json({{"ok", true}}));
+  sent_.clear();
+  typed("setSearchQuery", {{"value", "t"}}, "search-input");
+  rows = taskRows();
+  ASSERT_TRUE(rows.is_object());
+  EXPECT_EQ(rows["forget"].size(), 100u);
+  EXPECT_EQ(rows["forget"].back(), "task_1000");
+  ASSERT_EQ(rows["put"].size(), 60u);
+  for (const Json& put : rows["put"]) {
+    EXPECT_GE(put["key"].get<std::string>(), "task_1240");
+    EXPECT_NE(put["html"].get<std::string>().find("<mark>T</mark>"), std::string::npos);
+  }
+
   sent_.clear();
   for (const char* refused : {R"({"type":"rows","list":"nothing","keys":[]})",
                               R"({"type":"rows","list":"task-rows","keys":[1]})",
-                              R"({"type":"rows","list":"task-rows"})"}) {
+                              R"({"type":"rows","list":"task-rows"})",
+                              R"({"type":"rows","list":"task-rows","keys":[],"near":[5]})",
+                              R"({"type":"rows","list":"task-rows","keys":[],"near":[9,5]})",
+                              R"({"type":"rows","list":"task-rows","keys":[],"near":[-1,5]})",
+                              R"({"type":"rows","list":"task-rows","keys":[],"near":"0,5"})"}) {
     EXPECT_TRUE(receive(refused).contains("error")) << refused;
   }
   EXPECT_TRUE(sent_.empty());

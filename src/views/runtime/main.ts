@@ -35,7 +35,7 @@ function start(): void {
   );
   listenForKeys((name, args) => queue.send({ type: "command", name, args }));
   listenForShortcuts();
-  askForRowsWith((list, keys) => queue.send({ type: "rows", list, keys }));
+  askForRowsWith((list, keys, near) => queue.send({ type: "rows", list, keys, near }));
   followScrolling();
   transport.connect(
     (text) => {

@@ -1,4 +1,5 @@
 import { Idiomorph } from "idiomorph";
+import { copyAttributes } from "./attributes";
 import { applyFlagsWithin } from "./flags";
 import { holdsTypedText } from "./focus_text";
 import type { Patch } from "./protocol";
@@ -8,13 +9,6 @@ const kShellRegion = "app";
 
 function findRegion(name: string): Element | null {
   return document.querySelector(`[data-region="${CSS.escape(name)}"]`);
-}
-
-function copyAttributes(from: Element, to: Element): void {
-  for (const name of to.getAttributeNames()) if (!from.hasAttribute(name)) to.removeAttribute(name);
-  for (const { name, value } of Array.from(from.attributes)) {
-    if (to.getAttribute(name) !== value) to.setAttribute(name, value);
-  }
 }
 
 // A row list's container is drawn empty by its region; its rows arrive on their own. Its own

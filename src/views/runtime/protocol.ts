@@ -16,9 +16,11 @@ export type Effect =
   | { kind: "reveal"; target: string }
   | { kind: "document"; lang: string; title: string };
 
-// Operations on one keyed list, applied in order: removals, then puts. A put carries the row's
-// markup when it is new or drawn differently, and `before` (the key it now stands before, null
-// for the end) when it is new or moved.
+// Operations on one keyed list, applied in order: removals, forgotten markup, then puts. A put
+// carries the row's markup when it is new or drawn differently, and `before` (the key it now
+// stands before, null for the end) when it is new or moved. A row far from the visible part that
+// is drawn differently is forgotten instead: its markup is dropped and asked for again when the
+// row comes near.
 export interface RowPut {
   key: string;
   html?: string;
@@ -28,6 +30,7 @@ export interface RowPut {
 export interface RowOperations {
   list: string;
   remove: string[];
+  forget?: string[];
   put: RowPut[];
 }
 
@@ -44,7 +47,7 @@ export type Args = { [key: string]: JsonValue };
 export type PageMessage =
   | { type: "ready" }
   | { type: "command"; name: string; args: Args; source?: string; seen?: number }
-  | { type: "rows"; list: string; keys: string[] }
+  | { type: "rows"; list: string; keys: string[]; near: [number, number] }
   | { type: "answer"; id: number; value: boolean }
   | { type: "answer"; id: number; error: string };
 
@@ -71,12 +74,16 @@ function isRowPut(value: unknown): value is RowPut {
   );
 }
 
+function isKeyList(value: unknown): value is string[] {
+  return Array.isArray(value) && value.every((key) => typeof key === "string");
+}
+
 function isRowOperations(value: unknown): value is RowOperations {
   return (
     isObject(value) &&
     typeof value.list === "string" &&
-    Array.isArray(value.remove) &&
-    value.remove.every((key) => typeof key === "string") &&
+    isKeyList(value.remove) &&
+    (value.forget === undefined || isKeyList(value.forget)) &&
     Array.isArray(value.put) &&
     value.put.every(isRowPut)
   );

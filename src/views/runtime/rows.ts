@@ -1,4 +1,5 @@
 import { Idiomorph } from "idiomorph";
+import { copyAttributes } from "./attributes";
 import { applyFlagsWithin } from "./flags";
 import { focusHoldsTypedText } from "./focus_text";
 import { KeyedOrder } from "./keyed_order";
@@ -7,16 +8,19 @@ import type { RowOperations } from "./protocol";
 // Keyed lists. A long list keeps only the rows near the visible part of its scrolling pane in
 // the document, between two spacers that stand for the rest: a change then costs the same
 // whatever the list's length, and the rows still come in order, with their classes, as the user
-// scrolls. Of a long list the page is given every key but the markup of its first rows only; it
-// asks for the markup of other rows as they come near the visible part, and shows a blank row of
-// the same height until it arrives.
+// scrolls. Of a long list the page is given every key but the markup of the rows near the
+// visible part only; it asks for the markup of other rows as they come near, and shows a blank
+// row of the same height until it arrives. When it asks, it says which rows are near (by
+// position), and the app keeps the markup of those up to date and has the page forget the
+// markup of others that change, so that a change costs the rows near the visible part however
+// far the user has scrolled.
 const kWindowFrom = 200; // shorter lists keep every row in the document (and the app sends them whole)
 const kOverscan = 30; // rows kept beyond each edge of the visible part
 // Markup is asked for this many rows further on each side than the document keeps, so that a row
 // scrolled into the document has its markup already: it is put in once, not blank and again.
 const kAskAhead = 60;
 
-export type RequestRows = (list: string, keys: string[]) => void;
+export type RequestRows = (list: string, keys: string[], near: [number, number]) => void;
 let requestRows: RequestRows = () => {};
 
 export function askForRowsWith(request: RequestRows): void {
@@ -35,6 +39,7 @@ interface KeyedList {
   pane: Element | null; // the element whose scrolling shows more of the list, once found
   drawn: DrawnWindow | null;
   shown: [number, number] | null; // the rows last kept in the document, by position
+  near: [number, number] | null; // the rows the app was last told are near, by position
 }
 
 // What the document showed of a long list when it was last brought in line: while the order, the
@@ -61,6 +66,7 @@ function makeList(id: string, container: HTMLElement): KeyedList {
     pane: null,
     drawn: null,
     shown: null,
+    near: null,
   };
   // A container drawn again by its region may already hold rows: take them over.
   for (const child of Array.from(container.children)) {
@@ -113,7 +119,7 @@ function parseRows(rows: readonly { key: string; html: string }[]): (Element | n
 // a screen reader tells the rows left out of a long table.
 export const kRowPlaceAttributes: readonly string[] = ["aria-rowcount", "aria-rowindex"];
 
-const keepsRowPlace = (name: string) => !kRowPlaceAttributes.includes(name);
+const keepsRowPlaceAttribute = (name: string) => kRowPlaceAttributes.includes(name);
 
 function tableOf(list: KeyedList): HTMLTableElement | null {
   return list.container instanceof HTMLTableSectionElement ? list.container.closest("table") : null;
@@ -129,7 +135,7 @@ function redraw(row: Element, html: string): Element | null {
   const result = Idiomorph.morph(row, html, {
     morphStyle: "outerHTML",
     ignoreActiveValue: focusHoldsTypedText(),
-    callbacks: { beforeAttributeUpdated: keepsRowPlace },
+    callbacks: { beforeAttributeUpdated: (name) => !keepsRowPlaceAttribute(name) },
   });
   const drawn = row.isConnected
     ? row
@@ -260,13 +266,22 @@ function mount(list: KeyedList, rows?: [number, number]): void {
     setSpacerHeight(below, keys.length - end, list.rowHeight || 36);
   }
   list.drawn = { keys, start, end, rowHeight: list.rowHeight };
-  const missing = keys
-    .slice(Math.max(0, start - kAskAhead), end + kAskAhead)
-    .filter((key) => !list.markup.has(key) && !list.waiting.has(key));
-  if (missing.length > 0) {
+  const near: [number, number] = [Math.max(0, start - kAskAhead), Math.min(keys.length, end + kAskAhead)];
+  const missing = keys.slice(...near).filter((key) => !list.markup.has(key) && !list.waiting.has(key));
+  if (missing.length > 0 || (windowed && strayed(list, start, end, keys.length))) {
     missing.forEach((key) => list.waiting.add(key));
-    requestRows(list.id, missing);
+    list.near = near;
+    requestRows(list.id, missing, near);
   }
+}
+
+// The rows kept in the document, with a margin, have left those the app was last told are near:
+// told again only then, so that scrolling through rows the page holds sends a message now and
+// then, not at every frame.
+function strayed(list: KeyedList, start: number, end: number, count: number): boolean {
+  if (!list.near) return true;
+  const [from, to] = list.near;
+  return Math.max(0, start - kOverscan) < from || Math.min(count, end + kOverscan) > to;
 }
 
 // Stands in for a row whose markup is on its way.
@@ -286,7 +301,19 @@ function applyToList(operations: RowOperations): void {
     list.mounted.get(key)?.remove();
     list.mounted.delete(key);
   }
-  const replaced: { key: string; html: string }[] = [];
+  // Rows far from the visible part that changed: a row still in the document (the page scrolled
+  // while the app did not know yet) turns blank until its markup is asked for and comes.
+  for (const key of operations.forget ?? []) {
+    list.markup.delete(key);
+    const shown = list.mounted.get(key);
+    if (!shown) continue;
+    const blank = blankRow(list);
+    copyRowPlace(shown, blank);
+    shown.replaceWith(blank);
+    list.mounted.set(key, blank);
+    list.drawn = null;
+  }
+  const renewed: { key: string; html: string }[] = [];
   for (const put of operations.put) {
     if (put.html !== undefined) {
       list.markup.set(put.key, put.html);
@@ -298,20 +325,29 @@ function applyToList(operations: RowOperations): void {
         if (drawn) list.mounted.set(put.key, drawn);
         else list.mounted.delete(put.key);
       } else if (shown) {
-        replaced.push({ key: put.key, html: put.html });
+        renewed.push({ key: put.key, html: put.html });
       }
     }
     if (put.before !== undefined || !list.order.has(put.key)) {
       list.order.insertBefore(put.key, put.before ?? null);
     }
   }
-  replaceRows(list, replaced);
+  renewRows(list, renewed);
   mount(list, keptWindow(list, list.order.size));
 }
 
-// Rows in the document drawn anew, blank ones included, that do not hold the focus: put in
-// whole, which costs far less than morphing each (nothing in them is the user's).
-function replaceRows(list: KeyedList, rows: readonly { key: string; html: string }[]): void {
+function copyRowPlace(from: Element, to: Element): void {
+  for (const name of kRowPlaceAttributes) {
+    const value = from.getAttribute(name);
+    if (value !== null) to.setAttribute(name, value);
+  }
+}
+
+// Rows in the document drawn anew that do not hold the focus. Their markup is parsed at once,
+// and each row keeps those of its children that are drawn as before: a search key moves marks in
+// a cell or two, and the page then lays out those cells rather than whole rows. Nothing in them
+// is the user's, so that nothing needs to be morphed.
+function renewRows(list: KeyedList, rows: readonly { key: string; html: string }[]): void {
   if (rows.length === 0) return;
   const parsed = parseRows(rows);
   rows.forEach(({ key }, at) => {
@@ -324,13 +360,25 @@ function replaceRows(list: KeyedList, rows: readonly { key: string; html: string
       list.drawn = null;
       return;
     }
-    for (const name of kRowPlaceAttributes) {
-      const value = shown.getAttribute(name);
-      if (value !== null) row.setAttribute(name, value);
-    }
+    if (renewInPlace(shown, row)) return;
+    copyRowPlace(shown, row);
     shown.replaceWith(row);
     list.mounted.set(key, row);
   });
+}
+
+// Brings a row to its new drawing by its attributes and the children that differ, when the two
+// are elements of the same kind with as many children; false otherwise.
+function renewInPlace(shown: Element, drawn: Element): boolean {
+  if (shown.tagName !== drawn.tagName || shown.classList.contains("rows-pending")) return false;
+  const fresh = Array.from(drawn.childNodes);
+  const old = Array.from(shown.childNodes);
+  if (old.length !== fresh.length) return false;
+  copyAttributes(drawn, shown, keepsRowPlaceAttribute);
+  old.forEach((child, at) => {
+    if (!child.isEqualNode(fresh[at])) child.replaceWith(fresh[at]);
+  });
+  return true;
 }
 
 export function applyRowOperations(operations: readonly RowOperations[]): void {
