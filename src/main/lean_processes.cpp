@@ -14,6 +14,7 @@ constexpr const char* kEglDriverList = "__EGL_VENDOR_LIBRARY_FILENAMES";
 void prepareLeanProcesses() {
   g_setenv("GDK_GL", "disable", FALSE);
   g_setenv("JSC_useJIT", "0", FALSE);
+  g_setenv("GTK_OVERLAY_SCROLLING", "0", FALSE);
 }
 
 EglDriversHidden::EglDriversHidden() {

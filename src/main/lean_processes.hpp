@@ -8,10 +8,14 @@
 
 namespace tessellon {
 
-// Settles, before GTK starts, how this process and the web processes it starts spend memory:
+// Settles, before GTK starts, how this process and the web processes it starts spend memory and
+// time:
 // - the window and the page draw in software, so GTK loads no graphics driver;
 // - the web process runs the page's small, event-driven script without a JIT, which is also a
-//   smaller attack surface.
+//   smaller attack surface;
+// - scrollbars stay in place: an overlay scrollbar under the pointer is shown again after every
+//   key typed or pointer move and fades out at 60 frames a second, which made a key cost two to
+//   three times what it does with classic ones.
 // A value the user set in the environment wins.
 void prepareLeanProcesses();
 
