@@ -55,9 +55,10 @@ expect "$top" 'any(b[0] == 33 and b[2] == 239 for b in f["primary"])' "sidebar c
 expect "$top" 'any(abs(b[0] - 287) <= 1 and b[1] < 300 for b in f["primary"])' "workspace column" 'f["primary"]'
 scroll_to End
 bottom=$(shoot "$shots/desktop-1280x800-end.png")
-# Inside the output's 1px border: the card's edge, border and padding are 17px from the frame's.
-expect "$bottom" 'len(f["output"]) == 1 and f["output"][0][0] == 34 and f["output"][0][2] == 1246' \
-  "assistant across both columns" 'f["output"]'
+# Inside the output's 1px border: the card's edge, border and padding are 17px from the frame's,
+# whose right edge stands left of the page's scrollbar (the theme's width, up to 24px).
+across() { echo "len(f['output']) == 1 and abs(f['output'][0][0] - $1) <= 1 and $2 - 24 <= f['output'][0][2] <= $2"; }
+expect "$bottom" "$(across 34 1246)" "assistant across both columns" 'f["output"]'
 
 # 760x900, portrait: one column, the navigation in a row of three, the assistant under everything.
 scroll_to Home
@@ -71,6 +72,5 @@ expect "$top" "$nav[0] <= 30 and 200 <= $nav[2] - $nav[0] <= 240" "navigation in
 expect "$top" "$add[1] > $nav[3] + 40 and $add[0] <= 30" "workspace under the sidebar" 'f["primary"]'
 scroll_to End
 bottom=$(shoot "$shots/desktop-760x900-end.png")
-expect "$bottom" 'len(f["output"]) == 1 and abs(f["output"][0][0] - 26) <= 1 and abs(f["output"][0][2] - 734) <= 1' \
-  "assistant across the window" 'f["output"]'
+expect "$bottom" "$(across 26 735)" "assistant across the window" 'f["output"]'
 echo "desktop layout: 1280x800 and 760x900 laid out as expected, light under a dark desktop; pictures in $shots"
