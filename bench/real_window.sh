@@ -129,16 +129,17 @@ sleep 2
 keys=30
 text=$(head -c "$keys" <<<"Pay the electricity bill before Friday noon")
 read -r pt0 pf0 wt0 wf0 <<<"$(usage)"; s0=$(now_ms); l0=$(load)
-xdotool type --window "$window" --delay 83 "$text"
-sleep 4  # until the last key's work is done
+# The rectangles the window draws meanwhile: a key should draw its field, not frame after frame.
+drawn=$(python3 "$here/../tests/desktop/window_frames.py" "$window" 4 \
+  xdotool type --window "$window" --delay 83 "$text" | awk '{ print $1 }')
 read -r pt1 pf1 wt1 wf1 <<<"$(usage)"; s1=$(now_ms)
 # SHOT=FILE keeps a picture of the window after typing, to see where the keys went.
 [ -n "${SHOT:-}" ] && python3 "$shots" "$window" "$SHOT" >/dev/null
 # The idle rate over the same time is not the keys' doing.
 awk -v pt="$((pt1 - pt0))" -v wt="$((wt1 - wt0))" -v pf="$((pf1 - pf0))" -v wf="$((wf1 - wf0))" \
-  -v hz="$hz" -v ms="$((s1 - s0))" -v idle="$idle" -v keys="$keys" -v load="$l0" -v tasks="$tasks" -v notes="$notes" 'BEGIN {
+  -v hz="$hz" -v ms="$((s1 - s0))" -v idle="$idle" -v keys="$keys" -v drawn="$drawn" -v load="$l0" -v tasks="$tasks" -v notes="$notes" 'BEGIN {
     cpu_ms = 1000 * (pt + wt) / hz - idle / 100 * ms
-    printf "tasks %d, notes %d: %.0f ms of CPU and %.0f page faults per key (program %.0f ms, %.0f faults; web process %.0f ms, %.0f faults; raw, idle not taken off), %d keys at 12 a second (load %s)\n",
-      tasks, notes, cpu_ms / keys, (pf + wf) / keys, 1000 * pt / hz / keys, pf / keys, 1000 * wt / hz / keys, wf / keys, keys, load
+    printf "tasks %d, notes %d: %.0f ms of CPU, %.0f page faults and %.1f rectangles drawn per key (program %.0f ms, %.0f faults; web process %.0f ms, %.0f faults; raw, idle not taken off), %d keys at 12 a second (load %s)\n",
+      tasks, notes, cpu_ms / keys, (pf + wf) / keys, drawn / keys, 1000 * pt / hz / keys, pf / keys, 1000 * wt / hz / keys, wf / keys, keys, load
   }'
 say_idle " with the caret in the title"
