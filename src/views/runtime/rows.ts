@@ -172,18 +172,24 @@ function paneOf(list: KeyedList): Element | null {
   return list.pane;
 }
 
-// The rows to keep in the document: all of a short list, else those near the visible part.
-function windowOf(list: KeyedList, count: number): [number, number] {
-  if (count < kWindowFrom) return [0, count];
+// The rows in view, by position (the first and one past the last, either may lie beyond the
+// list), or null when the list is not shown.
+function rowsInView(list: KeyedList): [number, number] | null {
   const rowHeight = list.rowHeight || 36;
   const top = list.container.getBoundingClientRect().top;
   const pane = paneOf(list);
   const view = pane ? pane.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
-  if (list.container.getClientRects().length === 0) return [0, Math.min(count, 2 * kOverscan)];
-  const first = Math.floor((view.top - top) / rowHeight) - kOverscan;
-  const last = Math.ceil((view.bottom - top) / rowHeight) + kOverscan;
-  const start = Math.max(0, Math.min(first, count - 1));
-  return [start, Math.max(start, Math.min(count, last))];
+  if (list.container.getClientRects().length === 0) return null;
+  return [Math.floor((view.top - top) / rowHeight), Math.ceil((view.bottom - top) / rowHeight)];
+}
+
+// The rows to keep in the document: all of a short list, else those near the visible part.
+function windowOf(list: KeyedList, count: number): [number, number] {
+  if (count < kWindowFrom) return [0, count];
+  const view = rowsInView(list);
+  if (!view) return [0, Math.min(count, 2 * kOverscan)];
+  const start = Math.max(0, Math.min(view[0] - kOverscan, count - 1));
+  return [start, Math.max(start, Math.min(count, view[1] + kOverscan))];
 }
 
 // Written once per spacer; afterwards only a height that changed is written.
@@ -267,11 +273,13 @@ function mount(list: KeyedList, rows?: [number, number]): void {
   }
   list.drawn = { keys, start, end, rowHeight: list.rowHeight };
   const near: [number, number] = [Math.max(0, start - kAskAhead), Math.min(keys.length, end + kAskAhead)];
-  const missing = keys.slice(...near).filter((key) => !list.markup.has(key) && !list.waiting.has(key));
-  if (missing.length > 0 || (windowed && strayed(list, start, end, keys.length))) {
-    missing.forEach((key) => list.waiting.add(key));
+  const lacking = (key: string) => !list.markup.has(key) && !list.waiting.has(key);
+  if (keys.slice(...near).some(lacking) || (windowed && strayed(list, start, end, keys.length))) {
+    // As far again beyond, so that scrolling asks once every few screens, not at every step.
+    const asked = keys.slice(Math.max(0, start - 2 * kAskAhead), end + 2 * kAskAhead).filter(lacking);
+    asked.forEach((key) => list.waiting.add(key));
     list.near = near;
-    requestRows(list.id, missing, near);
+    requestRows(list.id, asked, near);
   }
 }
 
@@ -397,11 +405,44 @@ export function forgetRows(): void {
 }
 
 // Scrolling, resizing or showing another pane changes which rows are near the visible part.
-function refreshRowWindows(): void {
+// While the rows in view are in the document already, as they are when the user scrolls within
+// the rows kept beyond its edges, the frame only shows them, as it would in a plain table; the
+// rows kept are brought in line when the page is idle, and laid out then.
+function refreshRowWindows(whenIdle: boolean): void {
   for (const [id, list] of lists) {
-    if (list.container.isConnected && list.order.size >= kWindowFrom) mount(list);
-    else if (!list.container.isConnected) lists.delete(id);
+    if (!list.container.isConnected) {
+      lists.delete(id);
+    } else if (list.order.size >= kWindowFrom && !whenIdle && keepsView(list)) {
+      refreshWhenIdle();
+    } else if (list.order.size >= kWindowFrom) {
+      mount(list);
+      if (whenIdle) list.container.getBoundingClientRect();
+    }
   }
+}
+
+// The rows in the document still hold every row in view, as the list stands.
+function keepsView(list: KeyedList): boolean {
+  const drawn = list.drawn;
+  if (!drawn || drawn.keys !== list.order.keys() || drawn.rowHeight !== list.rowHeight) return false;
+  const view = rowsInView(list);
+  return view !== null && Math.max(0, view[0]) >= drawn.start && Math.min(drawn.keys.length, view[1]) <= drawn.end;
+}
+
+// Idle time comes between frames; a page that is never idle still gets there after a while.
+const kIdleWaitMs = 150;
+let idleRefreshScheduled = false;
+
+function refreshWhenIdle(): void {
+  if (idleRefreshScheduled) return;
+  idleRefreshScheduled = true;
+  const refresh = () => {
+    idleRefreshScheduled = false;
+    refreshRowWindows(true);
+  };
+  // WebKit offers no idle callbacks yet.
+  if (typeof requestIdleCallback === "function") requestIdleCallback(refresh, { timeout: kIdleWaitMs });
+  else setTimeout(refresh, kIdleWaitMs / 3);
 }
 
 let refreshScheduled = false;
@@ -413,7 +454,7 @@ export function refreshRowWindowsSoon(): void {
   refreshScheduled = true;
   requestAnimationFrame(() => {
     refreshScheduled = false;
-    refreshRowWindows();
+    refreshRowWindows(false);
   });
 }
 
