@@ -22,6 +22,21 @@ function marks(page, list) {
   return page.locator(`#${list} mark`).allTextContents();
 }
 
+// Waits for the answer to the last key typed: earlier keys may show the same number of rows.
+function untilShown(page, list, keys, marked = null) {
+  return page.waitForFunction(
+    ([list, keys, marked]) => {
+      const rows = [...document.querySelectorAll(`#${list} > tr[data-key]`)];
+      const texts = [...document.querySelectorAll(`#${list} mark`)].map((mark) => mark.textContent);
+      return (
+        JSON.stringify(rows.map((row) => row.dataset.key)) === JSON.stringify(keys) &&
+        (marked === null || JSON.stringify(texts) === JSON.stringify(marked))
+      );
+    },
+    [list, keys, marked],
+  );
+}
+
 test("typing a search narrows the table, marks what it found and offers the other kind", async (t) => {
   const { page, pageErrors } = await openWorkspace(t);
   answerDialogs(page);
@@ -29,10 +44,8 @@ test("typing a search narrows the table, marks what it found and offers the othe
   const search = page.getByRole("searchbox", { name: "Search tasks and notes" });
 
   await search.pressSequentially("report");
-  await page.waitForFunction(() => document.querySelectorAll("#task-rows > tr[data-key]").length === 2);
-  assert.deepEqual(await shownKeys(page, "task-rows"), ["task_b", "task_c"]);
   // Markup-unsafe text stays text, and the full-width word is marked where it stands.
-  assert.deepEqual(await marks(page, "task-rows"), ["Report", "ＲＥＰＯＲＴ"]);
+  await untilShown(page, "task-rows", ["task_b", "task_c"], ["Report", "ＲＥＰＯＲＴ"]);
   assert.equal(await page.locator('#task-rows tr[data-key="task_b"] td').nth(1).textContent(), "Report <b>bold</b> & co");
   assert.equal(await page.locator("#task-rows b").count(), 0);
 
@@ -64,8 +77,7 @@ test("typing a search narrows the table, marks what it found and offers the othe
   await page.keyboard.press("Control+K");
   await page.waitForFunction(() => document.activeElement?.id === "search-input");
   await page.keyboard.type("other");
-  await page.waitForFunction(() => document.querySelectorAll("#note-rows > tr[data-key]").length === 1);
-  assert.deepEqual(await shownKeys(page, "note-rows"), ["note_c"]);
+  await untilShown(page, "note-rows", ["note_c"]);
   await page.locator("#ai-prompt-input").focus();
   await page.keyboard.press("Control+F");
   await page.waitForFunction(() => document.activeElement?.id === "search-input");
