@@ -9,9 +9,10 @@
 #include "assistant/reply_json.hpp"
 #include "localisation/language_values.hpp"
 #include "records/coercion.hpp"
-#include "records/iso_date.hpp"
+#include "records/field_rules.hpp"
 #include "records/json_indented.hpp"
 #include "records/priority_status.hpp"
+#include "records/record_fields.hpp"
 #include "records/trim.hpp"
 
 namespace tessellon {
@@ -89,6 +90,20 @@ std::string taskDraftSystemMessage(std::string_view language) {
          std::string(aiLanguageName(language)) + ". " + languageInstruction(language);
 }
 
+// A draft field as the reply gives it: the enumerated words read leniently, as a backup's are,
+// any other text as a saved draft keeps it.
+std::string replyFieldText(FieldRule rule, const Json* member) {
+  const std::string text = coerceText(member);
+  switch (rule) {
+    case FieldRule::priority:
+      return std::string(priorityWord(lenientPriority(text)));
+    case FieldRule::status:
+      return std::string(statusWord(lenientStatus(text)));
+    default:
+      return savedText(rule, text);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> knownTags(const std::vector<Task>& tasks) {
@@ -115,15 +130,10 @@ std::vector<ChatMessage> taskDraftMessages(std::string_view language, std::strin
 std::optional<TaskDraftReply> readTaskDraftReply(std::string_view reply) {
   const std::optional<Json> value = parseReplyJson(reply);
   if (!value || !value->is_object() || !isSet(findMember(*value, "title"))) return std::nullopt;
-  const auto member = [&](std::string_view name) { return findMember(*value, name); };
-  TaskDraft draft{
-      .title = readTextMember(member("title")),
-      .tag = readTextMember(member("tag")),
-      .priority = std::string(priorityWord(lenientPriority(coerceText(member("priority"))))),
-      .status = std::string(statusWord(lenientStatus(coerceText(member("status"))))),
-      .dueDate = normaliseDate(coerceText(member("dueDate"))),
-      .description = readTextMember(member("description")),
-  };
+  TaskDraft draft;
+  for (const auto& field : kTaskDraftFields) {
+    draft.*field.member = replyFieldText(field.edits->rule, findMember(*value, field.name));
+  }
   return TaskDraftReply{.draft = std::move(draft), .output = dumpIndented(*value)};
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "assistant/providers.hpp"
+#include "assistant/task_drafting.hpp"
 #include "platform/icu_locale_services.hpp"
 #include "records/backup_file.hpp"
 #include "session/commands.hpp"
@@ -89,6 +90,17 @@ Record withDraftFieldsOf(Record record, const Record& edited) {
     record.*field.edits->member = edited.*field.edits->member;
   }
   return record;
+}
+
+// The AI's task draft is read by the same table: a reply naming every field by its name fills
+// each, and a field left out of the reading would show as its default here.
+TEST(RecordFieldsTest, EveryTaskDraftFieldIsReadFromAnAiReply) {
+  for (int variant : {0, 1}) {
+    const TaskDraft draft = draftOf(sampleRecord<Task>(variant));
+    const auto read = readTaskDraftReply(dumpCompact(draftJson(draft)));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->draft, draft);
+  }
 }
 
 class RecordFieldsEditingTest : public ::testing::Test {
