@@ -1,6 +1,7 @@
 #include "assistant/ai_protocol.hpp"
 
 #include "assistant/base_url.hpp"
+#include "assistant/request_failure.hpp"
 #include "localisation/language_values.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "records/trim.hpp"
@@ -15,8 +16,7 @@ std::string languageInstruction(std::string_view language) {
 std::optional<ProviderConnection> AiProtocol::connect(const AiStart& start, bool modelNeeded) {
   const Provider& provider = providerById(start.provider);
   const auto refuse = [&](MessageKey key) {
-    reporter_.setAiStatus(lookupMessage(
-        start.language, key, {{"provider", providerLabel(start.language, provider.id)}}));
+    reporter_.setAiStatus(Message(key, {providerArgument(provider.id)}));
     return std::nullopt;
   };
   std::string key = trimText(start.storedKey);
@@ -33,14 +33,14 @@ std::optional<ProviderConnection> AiProtocol::connect(const AiStart& start, bool
   return connection;
 }
 
-void AiProtocol::begin(std::string_view language, MessageKey busyKey) {
-  runningLanguage_ = std::string(language);
+void AiProtocol::begin(MessageKey busyKey) {
+  running_ = true;
   reporter_.setAiBusy(true);
-  reporter_.setAiStatus(lookupMessage(language, busyKey));
+  reporter_.setAiStatus(busyKey);
 }
 
 void AiProtocol::end() {
-  runningLanguage_.reset();
+  running_ = false;
   reporter_.setAiBusy(false);
 }
 
@@ -48,17 +48,19 @@ void AiProtocol::run(const AiOperation& operation, const AiStart& start,
                      std::vector<ChatMessage> messages, ReplyHandler apply) {
   const auto connection = connect(start, true);
   if (!connection) return;
-  begin(start.language, operation.busyKey);
+  begin(operation.busyKey);
   chat_.requestChatCompletion(
       *connection, messages, operation.jsonWanted,
-      [this, operation, language = start.language, apply = std::move(apply)](ChatResult result) {
-        const Result<void> applied = result ? apply(*result) : Result<void>(result.error());
-        if (applied) {
-          reporter_.setAiStatus(lookupMessage(language, operation.readyKey));
-        } else if (applied.error().message.empty()) {
-          reporter_.setAiStatus(lookupMessage(language, operation.failedKey));
+      [this, operation, deadline = connection->deadline, apply = std::move(apply)](
+          ChatResult result) {
+        const std::optional<Message> refused =
+            result ? apply(*result) : requestFailureMessage(result.error(), deadline);
+        if (!refused) {
+          reporter_.setAiStatus(operation.readyKey);
+        } else if (refused->empty()) {
+          reporter_.setAiStatus(operation.failedKey);
         } else {
-          reporter_.setAiStatus(applied.error().message);
+          reporter_.setAiStatus(*refused);
         }
         end();
       });
@@ -68,25 +70,25 @@ void AiProtocol::listModels(const AiStart& start,
                             std::function<void(std::vector<std::string>)> apply) {
   const auto connection = connect(start, false);
   if (!connection) return;
-  begin(start.language, "aiModelsListing");
-  chat_.listModels(*connection, [this, language = start.language,
+  begin("aiModelsListing");
+  chat_.listModels(*connection, [this, deadline = connection->deadline,
                                  apply = std::move(apply)](ModelsResult result) {
     if (result) {
-      const std::string count = std::to_string(result->size());
+      std::string count = std::to_string(result->size());
       apply(std::move(*result));
-      reporter_.setAiStatus(lookupMessage(language, "aiModelsListed", {{"count", count}}));
+      reporter_.setAiStatus(Message("aiModelsListed", {{"count", std::move(count)}}));
     } else {
-      const std::string& message = result.error().message;
-      reporter_.setAiStatus(message.empty() ? lookupMessage(language, "aiModelsNone") : message);
+      Message failure = requestFailureMessage(result.error(), deadline);
+      reporter_.setAiStatus(failure.empty() ? Message("aiModelsNone") : std::move(failure));
     }
     end();
   });
 }
 
 void AiProtocol::cancel() {
-  if (!runningLanguage_) return;
+  if (!running_) return;
   chat_.cancel();
-  reporter_.setAiStatus(lookupMessage(*runningLanguage_, "aiCancelled"));
+  reporter_.setAiStatus(Message("aiCancelled"));
   end();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assistant/chat_client.hpp"
+#include "localisation/message.hpp"
 #include "localisation/message_catalogue.hpp"
 
 namespace tessellon {
@@ -47,15 +48,15 @@ struct AiStart {
 class AiReporter {
  public:
   virtual void setAiBusy(bool busy) = 0;
-  virtual void setAiStatus(std::string text) = 0;
+  virtual void setAiStatus(Message status) = 0;
 
  protected:
   ~AiReporter() = default;
 };
 
-// Applies a reply to the workspace, or says why it could not (an empty message leaves the
-// operation's own failure text to be shown).
-using ReplyHandler = std::function<Result<void>(const std::string& reply)>;
+// Applies a reply to the workspace and gives nothing back, or says why it could not (an empty
+// message leaves the operation's own failure text to be shown).
+using ReplyHandler = std::function<std::optional<Message>(const std::string& reply)>;
 
 // The steps every AI operation shares once its input check has passed: the checks of the key,
 // base URL and model the provider needs, the busy flag and text, the request, then the reply
@@ -80,13 +81,13 @@ class AiProtocol {
  private:
   // The connection the start asks for, or nothing once the status line says what is missing.
   std::optional<ProviderConnection> connect(const AiStart& start, bool modelNeeded);
-  void begin(std::string_view language, MessageKey busyKey);
+  void begin(MessageKey busyKey);
   void end();
 
   ChatClient chat_;
   ProviderEndpoints endpoints_;
   AiReporter& reporter_;
-  std::optional<std::string> runningLanguage_;  // of the request under way
+  bool running_ = false;
 };
 
 }  // namespace tessellon

@@ -31,6 +31,8 @@ Error providerError(std::string message) { return {ErrorOrigin::provider, std::m
 // No status: the failure is the transport's.
 Error failureOf(const TransportResult& result) {
   std::string message = extractErrorMessage(result.data);
+  // A failure of a known kind keeps the transport's own description, to follow its words.
+  if (result.failure && result.failure->cause) return *result.failure;
   if (result.status == 0) return Error{ErrorOrigin::network, std::move(message)};
   return providerError(std::move(message));
 }
@@ -147,6 +149,7 @@ void exchange(HttpClient& http, HttpRequest request, std::string_view apiKey,
       const std::string& failure = response.error().message;
       const std::string message = failure.empty() ? std::string(kNetworkError) : failure;
       result.data = {{"error", {{"message", message}}}};
+      result.failure = response.error();
     } else {
       result.status = response->status;
       result.ok = response->status >= 200 && response->status <= 299;

@@ -28,6 +28,7 @@ struct TransportResult {
   int status = 0;              // 0 when no response arrived
   Json data = Json::object();  // the body when it is a JSON object, else {}; the failure as
                                // {"error":{"message":…}} when no response arrived
+  std::optional<Error> failure{};  // the transport's own, when no response arrived
 };
 
 // The reply text of a chat completion, never empty; or why there is none, from the network or

@@ -57,6 +57,12 @@ std::string providerLabel(std::string_view language, std::string_view id) {
   return found != nullptr ? lookupMessage(language, found->labelKey) : std::string(id);
 }
 
+MessageArgument providerArgument(std::string_view id) {
+  const Provider* found = findProvider(id);
+  if (found == nullptr) return {"provider", std::string(id)};
+  return {"provider", found->labelKey};
+}
+
 std::vector<std::string> ProviderConnection::addressesOf(
     std::span<const std::string_view> paths) const {
   std::vector<std::string> addresses;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "localisation/message.hpp"
 #include "localisation/message_catalogue.hpp"
 #include "records/provider_texts.hpp"
 
@@ -64,6 +65,8 @@ const Provider& providerById(std::string_view id);
 
 // The label of the provider in the language, or the id itself when no provider has it.
 std::string providerLabel(std::string_view language, std::string_view id);
+// The same as the "{provider}" of a message, which says it in the language it is shown in.
+MessageArgument providerArgument(std::string_view id);
 
 // What requests to a provider are sent to and with: its root address (the paths go after it),
 // the key (none: no Authorization header), the model and the deadline.

@@ -14,7 +14,7 @@ struct CatalogueEntry {
 
 // Sorted by key, so that a key is found by a binary search. Each entry carries both languages:
 // a key is in both or in neither.
-inline constexpr std::array<CatalogueEntry, 260> kCatalogue{{
+inline constexpr std::array<CatalogueEntry, 269> kCatalogue{{
     {"actions", "Actions", "操作"},
     {"add", "+ Add", "+ 新增"},
     {"aiBaseUrl", "Base URL", "服务地址（Base URL）"},
@@ -177,6 +177,18 @@ inline constexpr std::array<CatalogueEntry, 260> kCatalogue{{
     {"menuPaste", "Paste", "粘贴"},
     {"menuSelectAll", "Select All", "全选"},
     {"navigation", "Views", "视图"},
+    {"networkConnectTimedOut", "The server did not accept the connection in time.",
+     "服务器未能及时接受连接。"},
+    {"networkDeadlinePassed", "No complete response within {seconds} seconds.",
+     "{seconds} 秒内没有收到完整的回复。"},
+    {"networkNotStarted", "Could not start the request.", "无法发起请求。"},
+    {"networkSecureChannel", "The secure connection (TLS) to the server failed.",
+     "与服务器的安全连接（TLS）失败。"},
+    {"networkStalled", "The server stopped sending its reply.", "服务器中途停止发送回复。"},
+    {"networkTooLarge", "The reply is larger than {size} MB: it was not read.",
+     "回复大于 {size} MB，未读取。"},
+    {"networkTransferFailed", "The connection to the server failed.", "与服务器的连接失败。"},
+    {"networkUnreachable", "Could not reach the server.", "无法连接到服务器。"},
     {"nextMonth", "Next Month", "下个月"},
     {"noAiOutput", "No AI output yet.", "暂无 AI 输出"},
     {"noNote", "No notes found for current filters.", "当前筛选下没有笔记"},
@@ -326,6 +338,7 @@ inline constexpr std::array<CatalogueEntry, 260> kCatalogue{{
     {"taskModalEdit", "Edit Task", "编辑任务"},
     {"taskTagPlaceholder", "e.g. work, study, life", "例如：工作、学习、生活"},
     {"tasks", "Tasks", "任务"},
+    {"textWithDetail", "{text} ({detail})", "{text}（{detail}）"},
     {"title", "Title", "标题"},
     {"undo", "Undo", "撤销"},
     {"undoNamed", "Undo: {change}", "撤销：{change}"},

@@ -9,12 +9,10 @@
 #include <string>
 
 #include "platform/handles.hpp"
+#include "platform/http_failure.hpp"
 
 namespace tessellon {
 namespace {
-
-// Bodies larger than this are refused rather than held in memory.
-constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
 
 using EasyHandle = Owner<CURL, curl_easy_cleanup>;
 using HeaderList = Owner<curl_slist, curl_slist_free_all>;
@@ -36,7 +34,7 @@ std::optional<HeaderList> headerList(const HttpRequest& request) {
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) noexcept {
   auto& body = *static_cast<std::string*>(target);
   const std::size_t length = size * count;
-  if (body.size() + length > kMaxBodyBytes) return 0;  // makes curl fail the transfer
+  if (body.size() + length > kMaxHttpBodyBytes) return 0;  // makes curl fail the transfer
   body.append(data, length);
   return length;
 }
@@ -56,39 +54,60 @@ int abortWhenStopped(void* stops, curl_off_t, curl_off_t, curl_off_t, curl_off_t
   return static_cast<const Stops*>(stops)->any() ? 1 : 0;
 }
 
-std::string timeoutText(CURL* easy, const CurlHttpClient::Limits& limits,
-                        std::chrono::seconds deadline, std::chrono::steady_clock::duration taken) {
+HttpFailure timeoutKind(CURL* easy, std::chrono::seconds deadline,
+                        std::chrono::steady_clock::duration taken) {
   // Curl keeps a clock of its own and rounds its timers: it may end a request at its deadline a
-  // moment before this clock says the deadline passed. The texts count whole seconds anyway.
+  // moment before this clock says the deadline passed.
   if (deadline.count() > 0 && taken > deadline - std::chrono::seconds(1)) {
-    return "No complete response within " + std::to_string(deadline.count()) + " seconds";
+    return HttpFailure::deadlinePassed;
   }
   // Zero until the connection, the secure channel included, was ready to send.
   curl_off_t ready = 0;
   curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &ready);
-  if (ready == 0) {
-    return "Could not connect within " + std::to_string(limits.connect.count()) + " seconds";
-  }
-  return "No data received for " + std::to_string(limits.stall.count()) + " seconds";
+  return ready == 0 ? HttpFailure::connectTimedOut : HttpFailure::stalled;
 }
 
-// The failure text names the host at most: the request's headers (and so the key) never reach
-// it.
-std::string failureText(CURL* easy, CURLcode code, const char* errorBuffer,
-                        const CurlHttpClient::Limits& limits, std::chrono::seconds deadline,
+HttpFailure failureKind(CURL* easy, CURLcode code, std::chrono::seconds deadline,
                         std::chrono::steady_clock::duration taken) {
-  if (code == CURLE_OPERATION_TIMEDOUT) return timeoutText(easy, limits, deadline, taken);
-  if (code == CURLE_WRITE_ERROR) {
-    return "The reply is larger than " + std::to_string(kMaxBodyBytes / (1024 * 1024)) +
-           " MB: it was not read";
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return timeoutKind(easy, deadline, taken);
+    case CURLE_WRITE_ERROR:  // the body callback refuses only a reply over the limit
+      return HttpFailure::tooLarge;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      return HttpFailure::unreachable;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+      return HttpFailure::secureChannel;
+    default:
+      return HttpFailure::transfer;
   }
-  if (errorBuffer[0] != '\0') return errorBuffer;
-  return curl_easy_strerror(code);
+}
+
+// The kind, with curl's own description where it tells more than the kind's words. It names the
+// host at most: the request's headers (and so the key) never reach it.
+Error failureOf(CURL* easy, CURLcode code, const char* errorBuffer, std::chrono::seconds deadline,
+                std::chrono::steady_clock::duration taken) {
+  const HttpFailure kind = failureKind(easy, code, deadline, taken);
+  std::string detail;
+  if (kind != HttpFailure::tooLarge && kind != HttpFailure::deadlinePassed) {
+    detail = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+  }
+  return Error{ErrorOrigin::network, std::move(detail), kind};
 }
 
 HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& limits,
                    const Stops& stops) {
-  const Error notStarted{ErrorOrigin::network, "Could not start the request"};
+  const Error notStarted{ErrorOrigin::network, "", HttpFailure::notStarted};
   HttpResponse response;
   const EasyHandle easy(curl_easy_init());
   if (!easy) return notStarted;
@@ -126,9 +145,8 @@ HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& lim
   const auto started = std::chrono::steady_clock::now();
   const CURLcode code = curl_easy_perform(handle);
   if (code != CURLE_OK) {
-    return Error{ErrorOrigin::network,
-                 failureText(handle, code, errorBuffer, limits, request.deadline,
-                             std::chrono::steady_clock::now() - started)};
+    return failureOf(handle, code, errorBuffer, request.deadline,
+                     std::chrono::steady_clock::now() - started);
   }
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http_failure.hpp"
 #include "platform/result.hpp"
 
 namespace tessellon {
@@ -34,8 +35,8 @@ struct HttpResponse {
   std::string body;
 };
 
-// The response, or an error of origin `network` saying why none arrived (its message may be
-// empty).
+// The response, or an error of origin `network` saying why none arrived: its cause an
+// HttpFailure, its message the transport's own description (which may be empty).
 using HttpResult = Result<HttpResponse>;
 
 // Sends without blocking the caller. `done` runs later on the UI thread (through the Scheduler),

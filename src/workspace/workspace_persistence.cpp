@@ -299,31 +299,30 @@ void WorkspacePersistence::storePendingKeys() {
     (void)saveSettings(*settings_);
 }
 
-std::string WorkspacePersistence::wording(const StoreNotice& notice,
-                                          std::string_view language) const {
-  const MessageParams where{{"location", ports_.store.location()}};
+Message WorkspacePersistence::wording(const StoreNotice& notice) const {
+  std::vector<MessageArgument> where{{"location", ports_.store.location()}};
   switch (notice.kind) {
     case StoreNotice::Kind::workspaceUnreadable:
-      return lookupMessage(language, "storageWorkspaceUnreadable", where);
+      return {"storageWorkspaceUnreadable", std::move(where)};
     case StoreNotice::Kind::workspaceKeptAside:
-      return lookupMessage(language, "storageWorkspaceKeptAside",
-                           {{"location", ports_.store.location()}, {"entry", notice.entry}});
+      where.push_back({"entry", notice.entry});
+      return {"storageWorkspaceKeptAside", std::move(where)};
     case StoreNotice::Kind::snapshotFailed:
-      return lookupMessage(language, "snapshotFailed", {{"reason", notice.entry}});
+      return {"snapshotFailed", {{"reason", notice.entry}}};
     case StoreNotice::Kind::saveFailed:
       break;
   }
   switch (ports_.store.access()) {
     case StoreAccess::readWrite:
-      return lookupMessage(language, "storageWriteFailed");
+      return {"storageWriteFailed"};
     case StoreAccess::readOnly:
-      return lookupMessage(language, "storageReadOnly", where);
+      return {"storageReadOnly", std::move(where)};
     case StoreAccess::foreign:
-      return lookupMessage(language, "storageForeign", where);
+      return {"storageForeign", std::move(where)};
     case StoreAccess::unreadable:
       break;
   }
-  return lookupMessage(language, "storageOpenFailed", where);
+  return {"storageOpenFailed", std::move(where)};
 }
 
 }  // namespace tessellon

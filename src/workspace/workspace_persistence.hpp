@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "localisation/message.hpp"
 #include "platform/lifetime.hpp"
 #include "platform/scheduler.hpp"
 #include "records/settings_storage.hpp"
@@ -71,8 +72,8 @@ class WorkspacePersistence {
   // key it holds that could not be stored is written once the store is reachable.
   Result<void> saveSettings(const Settings& settings);
 
-  // The status line's text for a notice.
-  std::string wording(const StoreNotice& notice, std::string_view language) const;
+  // What the status line says of a notice.
+  Message wording(const StoreNotice& notice) const;
 
  private:
   class Write;

@@ -339,7 +339,7 @@ void WorkspaceViewModel::setCurrentProvider(std::string provider) {
   aiModelOptions_.clear();
   changed(field::aiProvider | field::aiConnection);
   showStoredKey();
-  setAiStatus(tt("providerSwitched", {{"provider", currentProviderLabel()}}));
+  setAiStatus(Message("providerSwitched", {providerArgument(settings_.aiProvider)}));
   saveSettings();
 }
 
@@ -358,7 +358,7 @@ void WorkspaceViewModel::saveCurrentApiKey() {
   settings_.aiKeys.set(settings_.aiProvider, std::move(key));
   showStoredKey();
   // A key the store refused is kept for this run, but is not reported as saved.
-  if (saveSettings()) setAiStatus(tt(said, {{"provider", currentProviderLabel()}}));
+  if (saveSettings()) setAiStatus(Message(said, {providerArgument(settings_.aiProvider)}));
 }
 
 void WorkspaceViewModel::setAiPrompt(std::string text) {
@@ -377,15 +377,15 @@ void WorkspaceViewModel::showStoredKey() {
   setApiKeyInput(settings_.aiKeys.of(settings_.aiProvider));
 }
 
-void WorkspaceViewModel::setAiStatus(std::string text) {
-  aiStatus_ = std::move(text);
+void WorkspaceViewModel::setAiStatus(Message status) {
+  aiStatus_ = std::move(status);
   changed(field::aiStatus);
 }
 
 bool WorkspaceViewModel::saveSettings() { return persistence_.saveSettings(settings_).has_value(); }
 
 void WorkspaceViewModel::reportStoreNotice(const StoreNotice& notice) {
-  setAiStatus(persistence_.wording(notice, settings_.language));
+  setAiStatus(persistence_.wording(notice));
 }
 
 }  // namespace tessellon

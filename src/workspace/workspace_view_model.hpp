@@ -100,7 +100,7 @@ class WorkspaceViewModel final : private AiReporter {
   bool noteViewerOpen() const { return noteViewerOpen_; }
   NoteViewerMode noteViewerMode() const { return noteViewerMode_; }
   const NoteDraft& noteViewerDraft() const { return noteViewerDraft_; }
-  const std::string& noteActionStatus() const { return noteActionStatus_; }
+  std::string noteActionStatus() const { return noteActionStatus_.in(language()); }
   const std::optional<std::string>& editingTaskId() const { return editingTaskId_; }
   const std::optional<std::string>& editingNoteId() const { return editingNoteId_; }
   const TaskDraft& taskDraft() const { return taskDraft_; }
@@ -132,7 +132,8 @@ class WorkspaceViewModel final : private AiReporter {
   std::string currentProviderLabel() const;
   const std::string& apiKeyInput() const { return apiKeyInput_; }
   const std::string& aiPrompt() const { return aiPrompt_; }
-  const std::string& aiStatus() const { return aiStatus_; }
+  // In the current language, whichever it was written in.
+  std::string aiStatus() const { return aiStatus_.in(language()); }
   // The last AI result, or the no-output text in the current language before the first one.
   std::string aiOutput() const;
   bool aiBusy() const { return aiBusy_; }
@@ -292,7 +293,7 @@ class WorkspaceViewModel final : private AiReporter {
   void saveWorkspace();
   bool saveSettings();
   void reportStoreNotice(const StoreNotice& notice);
-  void setAiStatus(std::string text) override;
+  void setAiStatus(Message status) override;
   void setAiBusy(bool busy) override;
   void setAiOutput(std::string text);
   AiStart aiStart();
@@ -305,7 +306,8 @@ class WorkspaceViewModel final : private AiReporter {
   void readSnapshot(const std::string& name,
                     std::function<void(Result<BackupContent>&)> then);
   void showPreview(const std::string& name, const Result<BackupContent>& reading);
-  void installSnapshot(Result<BackupContent>& reading, const std::string& when);
+  void installSnapshot(Result<BackupContent>& reading, const EachLanguage& when);
+  std::string snapshotTimeIn(std::string_view language, const StoredSnapshot& snapshot) const;
   void showStoredKey();
   void showFeedback(MessageKey key);
   void clearFeedback();
@@ -342,7 +344,7 @@ class WorkspaceViewModel final : private AiReporter {
   NoteViewerMode noteViewerMode_ = NoteViewerMode::read;
   std::optional<std::string> viewingNoteId_;
   NoteDraft noteViewerDraft_;
-  std::string noteActionStatus_;
+  Message noteActionStatus_;
   std::optional<TimerId> feedbackTimer_;
   std::optional<std::string> editingTaskId_;
   std::optional<std::string> editingNoteId_;
@@ -354,7 +356,7 @@ class WorkspaceViewModel final : private AiReporter {
   std::string apiKeyInput_;
   std::vector<std::string> aiModelOptions_;  // of the current provider
   std::string aiPrompt_;
-  std::string aiStatus_;
+  Message aiStatus_;
   std::optional<std::string> aiOutput_;
   bool aiBusy_ = false;
   bool openPanelWhenIdle_ = false;  // a next step runs; its end opens a collapsed panel

@@ -18,15 +18,15 @@ void WorkspaceViewModel::setAiBaseUrl(std::string text) {
   if (!currentProvider().host.empty()) return;
   const BaseUrlReading reading = readBaseUrl(text);
   if (reading.problem != HttpUrlProblem::none) {
-    return setAiStatus(tt(baseUrlProblemKey(reading.problem)));
+    return setAiStatus(baseUrlProblemKey(reading.problem));
   }
   settings_.aiBaseUrls.set(settings_.aiProvider, reading.normalised);
   // Another server lists other models.
   aiModelOptions_.clear();
   changed(field::aiConnection);
   saveSettings();
-  setAiStatus(
-      tt("aiBaseUrlSaved", {{"provider", currentProviderLabel()}, {"url", reading.normalised}}));
+  setAiStatus(Message("aiBaseUrlSaved",
+                      {providerArgument(settings_.aiProvider), {"url", reading.normalised}}));
 }
 
 void WorkspaceViewModel::setAiModel(std::string name) {
@@ -35,8 +35,9 @@ void WorkspaceViewModel::setAiModel(std::string name) {
   saveSettings();
   const std::string model = aiModel();
   if (model.empty())
-    return setAiStatus(tt("aiModelMissing", {{"provider", currentProviderLabel()}}));
-  setAiStatus(tt("aiModelChosen", {{"provider", currentProviderLabel()}, {"model", model}}));
+    return setAiStatus(Message("aiModelMissing", {providerArgument(settings_.aiProvider)}));
+  setAiStatus(
+      Message("aiModelChosen", {providerArgument(settings_.aiProvider), {"model", model}}));
 }
 
 void WorkspaceViewModel::refreshAiModels() {

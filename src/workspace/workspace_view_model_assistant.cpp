@@ -62,45 +62,43 @@ void WorkspaceViewModel::setAiOutput(std::string text) {
 
 void WorkspaceViewModel::runAIDraftToTask() {
   const std::string brief = trimText(aiPrompt_);
-  if (brief.empty()) return setAiStatus(tt("enterBrief"));
-  const std::string language = settings_.language;
+  if (brief.empty()) return setAiStatus(MessageKey("enterBrief"));
   ai_.run(kTaskDraftOperation, aiStart(),
-          taskDraftMessages(language, today(), knownTags(data_.tasks), brief),
-          [this, language](const std::string& reply) -> Result<void> {
+          taskDraftMessages(settings_.language, today(), knownTags(data_.tasks), brief),
+          [this](const std::string& reply) -> std::optional<Message> {
             auto read = readTaskDraftReply(reply);
-            if (!read) return Error{ErrorOrigin::provider, lookupMessage(language, "aiIncomplete")};
+            if (!read) return Message("aiIncomplete");
             openTaskModal();
             setTaskDraft(std::move(read->draft));
             setAiOutput(std::move(read->output));
-            return {};
+            return std::nullopt;
           });
 }
 
 void WorkspaceViewModel::runAIFillTaskDraftFromDescription() {
   const std::string description = trimText(taskDraft_.description);
-  if (description.empty()) return setAiStatus(tt("taskDescriptionRequiredForAi"));
-  const std::string language = settings_.language;
+  if (description.empty()) return setAiStatus(MessageKey("taskDescriptionRequiredForAi"));
   ai_.run(kFillFromDescriptionOperation, aiStart(),
-          taskDraftMessages(language, today(), knownTags(data_.tasks), description),
-          [this, language, description,
-           dueDate = taskDraft_.dueDate](const std::string& reply) -> Result<void> {
+          taskDraftMessages(settings_.language, today(), knownTags(data_.tasks), description),
+          [this, description,
+           dueDate = taskDraft_.dueDate](const std::string& reply) -> std::optional<Message> {
             auto read = readTaskDraftReply(reply);
-            if (!read) return Error{ErrorOrigin::provider, lookupMessage(language, "aiIncomplete")};
+            if (!read) return Message("aiIncomplete");
             read->draft.dueDate =
                 chooseFilledDueDate(dueDate, description, std::move(read->draft.dueDate));
             setTaskDraft(std::move(read->draft));
             setAiOutput(std::move(read->output));
-            return {};
+            return std::nullopt;
           });
 }
 
 void WorkspaceViewModel::runAIDailyPlan() {
   const Json planned = plannedTasks(data_.tasks);
-  if (planned.empty()) return setAiStatus(tt("noOpenTaskForPlan"));
+  if (planned.empty()) return setAiStatus(MessageKey("noOpenTaskForPlan"));
   ai_.run(kDailyPlanOperation, aiStart(), dailyPlanMessages(settings_.language, today(), planned),
-          [this](const std::string& reply) -> Result<void> {
+          [this](const std::string& reply) -> std::optional<Message> {
             setAiOutput(reply);
-            return {};
+            return std::nullopt;
           });
 }
 
@@ -111,10 +109,10 @@ void WorkspaceViewModel::runAINextStep(std::string_view taskId) {
 void WorkspaceViewModel::runAINextStep(const Task& task) {
   const std::string language = settings_.language;
   ai_.run(kNextStepOperation, aiStart(), nextStepMessages(language, today(), task),
-          [this, language, title = task.title](const std::string& reply) -> Result<void> {
+          [this, language, title = task.title](const std::string& reply) -> std::optional<Message> {
             setAiOutput(nextStepOutput(language, title, reply));
             ports_.effects.revealOutput();
-            return {};
+            return std::nullopt;
           });
   // The step, or why there is none, is shown in the panel: it opens when the step ends.
   if (aiBusy_) {
@@ -125,19 +123,16 @@ void WorkspaceViewModel::runAINextStep(const Task& task) {
 }
 
 void WorkspaceViewModel::runAINoteSummary() {
-  if (trimText(noteDraft_.content).empty()) return setAiStatus(tt("noteContentRequired"));
-  const std::string language = settings_.language;
-  ai_.run(kNoteSummaryOperation, aiStart(), noteSummaryMessages(language, noteDraft_),
-          [this, language, atStart = noteDraft_](const std::string& reply) -> Result<void> {
+  if (trimText(noteDraft_.content).empty()) return setAiStatus(MessageKey("noteContentRequired"));
+  ai_.run(kNoteSummaryOperation, aiStart(), noteSummaryMessages(settings_.language, noteDraft_),
+          [this, atStart = noteDraft_](const std::string& reply) -> std::optional<Message> {
             const auto summary = readNoteSummaryReply(reply);
-            if (!summary) {
-              return Error{ErrorOrigin::provider, lookupMessage(language, "noteSummaryIncomplete")};
-            }
+            if (!summary) return Message("noteSummaryIncomplete");
             NoteDraft draft = noteDraft_;  // with the edits made while waiting
             applyNoteSummary(draft, *summary);
             setNoteDraft(std::move(draft));
             setAiOutput(noteSummaryOutput(*summary, atStart));
-            return {};
+            return std::nullopt;
           });
 }
 
@@ -147,10 +142,10 @@ void WorkspaceViewModel::exportPersistedData() {
                                              backupJson({data_, settings_}, now, providerIds()));
   if (!written) {
     const Error& error = written.error();
-    return setAiStatus(tt(exportFailureKey(error.cause), {{"reason", error.message}}));
+    return setAiStatus(Message(exportFailureKey(error.cause), {{"reason", error.message}}));
   }
   // The name actually written: a file of the suggested name is never replaced.
-  setAiStatus(tt("exportSuccess", {{"file", *written}}));
+  setAiStatus(Message("exportSuccess", {{"file", *written}}));
   showNotice(ExportNotice{.file = *written, .folder = ports_.downloads.folder()});
 }
 
@@ -186,7 +181,7 @@ void WorkspaceViewModel::readImportedFile(FileReading file) {
   if (!file && file.error().cause == std::errc::file_too_large) return refuseLargeImport();
   if (!file) {
     const std::string& reason = file.error().message;
-    return setAiStatus(reason.empty() ? tt("importFailed") : reason);
+    return setAiStatus(reason.empty() ? Message("importFailed") : Message::verbatim(reason));
   }
   if (file->size() > kMaxImportBytes) return refuseLargeImport();
   // A large file is read away from the UI thread, so the window stays responsive.
@@ -203,14 +198,14 @@ void WorkspaceViewModel::readImportedFile(FileReading file) {
 }
 
 void WorkspaceViewModel::refuseLargeImport() {
-  setAiStatus(tt("importTooLarge", {{"limit", std::string(kMaxImportText)}}));
+  setAiStatus(Message("importTooLarge", {{"limit", std::string(kMaxImportText)}}));
 }
 
 void WorkspaceViewModel::applyBackup(Result<BackupContent>& reading) {
   if (reading) return installBackup(std::move(*reading));
   const Error& error = reading.error();
-  if (error.origin == ErrorOrigin::backup) return setAiStatus(tt("importInvalid"));
-  setAiStatus(error.message.empty() ? tt("importFailed") : error.message);
+  if (error.origin == ErrorOrigin::backup) return setAiStatus(MessageKey("importInvalid"));
+  setAiStatus(error.message.empty() ? Message("importFailed") : Message::verbatim(error.message));
 }
 
 // Everything at once, so no view ever shows a mix of old and new.
@@ -227,7 +222,7 @@ void WorkspaceViewModel::installBackup(BackupContent content) {
   setSearchQuery({});
   setSort(SortKey::dueDateAsc);
   if (languageChanged) publishDocument();
-  setAiStatus(tt("importSuccess"));
+  setAiStatus(MessageKey("importSuccess"));
   saveSettings();
 }
 

@@ -16,7 +16,12 @@ std::string WorkspaceViewModel::snapshotsLocation() const {
 }
 
 std::string WorkspaceViewModel::snapshotTime(const StoredSnapshot& snapshot) const {
-  const std::string_view locale = uiLocale(settings_.language);
+  return snapshotTimeIn(settings_.language, snapshot);
+}
+
+std::string WorkspaceViewModel::snapshotTimeIn(std::string_view language,
+                                               const StoredSnapshot& snapshot) const {
+  const std::string_view locale = uiLocale(language);
   return ports_.locale.formatNumericDate(locale, snapshot.label.takenAtMs) + " " +
          ports_.locale.formatTime(locale, snapshot.label.takenAtMs);
 }
@@ -94,8 +99,9 @@ void WorkspaceViewModel::showPreview(const std::string& name,
 void WorkspaceViewModel::restoreSnapshot(std::string_view name) {
   const StoredSnapshot* snapshot = listedSnapshot(name);
   if (snapshot == nullptr) return;
-  const std::string when = snapshotTime(*snapshot);
-  confirm(tt("confirmRestoreSnapshot", {{"when", when}}), "restoreSnapshot",
+  // Both: the status line that reports the restore follows a later language switch.
+  EachLanguage when{snapshotTimeIn("en", *snapshot), snapshotTimeIn("zh", *snapshot)};
+  confirm(tt("confirmRestoreSnapshot", {{"when", snapshotTime(*snapshot)}}), "restoreSnapshot",
           lifetime_.guard([this, name = snapshot->name, when](bool confirmed) {
             if (!confirmed) return;
             readSnapshot(name, [this, when](Result<BackupContent>& reading) {
@@ -106,11 +112,14 @@ void WorkspaceViewModel::restoreSnapshot(std::string_view name) {
 
 // Tasks and notes only: a snapshot holds no settings. One change that Undo takes back, and what
 // was there is kept as a snapshot first.
-void WorkspaceViewModel::installSnapshot(Result<BackupContent>& reading, const std::string& when) {
-  if (!reading) return setAiStatus(tt("snapshotUnreadable", {{"reason", reading.error().message}}));
+void WorkspaceViewModel::installSnapshot(Result<BackupContent>& reading,
+                                         const EachLanguage& when) {
+  if (!reading) {
+    return setAiStatus(Message("snapshotUnreadable", {{"reason", reading.error().message}}));
+  }
   replaceWorkspace(std::move(reading->data), {ChangeKind::restoreSnapshot});
   closeSnapshotDialog();
-  setAiStatus(tt("snapshotRestored", {{"when", when}}));
+  setAiStatus(Message("snapshotRestored", {{"when", when}}));
 }
 
 }  // namespace tessellon

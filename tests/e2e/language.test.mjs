@@ -25,3 +25,27 @@ test("the language button switches the whole page between Chinese and English", 
   assert.equal(await toggle.textContent(), "EN");
   assert.equal(await page.title(), "Tessellon 汇流台");
 });
+
+test("lines shown before a switch are said in the new language", async (t) => {
+  const { page } = await openWorkspace(t);
+  const toggle = page.locator(".topbar-actions button").last();
+  const status = page.locator(".status-text");
+  const added = page.locator('[data-region="quick-add-tasks"] .quick-add-added');
+
+  await page.locator(".assistant-actions button", { hasText: "AI 生成今日计划" }).click();
+  await page.locator(".status-text", { hasText: "没有可用于规划的未完成任务。" }).waitFor();
+  await page.locator("#quick-add-tasks-input").click();
+  await page.keyboard.type("交报告");
+  await page.keyboard.press("Enter");
+  await added.waitFor();
+  assert.equal(await added.innerText(), "已添加：交报告");
+
+  await toggle.click();
+  await page.waitForFunction(() => document.documentElement.lang === "en");
+  assert.equal(await status.innerText(), "No open tasks for planning.");
+  assert.equal(await added.innerText(), "Added: 交报告");
+
+  await toggle.click();
+  await page.waitForFunction(() => document.documentElement.lang === "zh-CN");
+  assert.equal(await status.innerText(), "没有可用于规划的未完成任务。");
+});

@@ -174,6 +174,7 @@ TEST_F(ChatClientTest, AnUnreachableHostFailsAtOnceWithTheTransportsText) {
       complete("deepseek", true, everyProviderAt(LocalProvider::unusedBaseUrl()));
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().origin, ErrorOrigin::network);
+  EXPECT_EQ(result.error().cause, HttpFailure::unreachable);
   const std::string& message = result.error().message;
   EXPECT_FALSE(message.empty());
   EXPECT_NE(message, "Request failed");
@@ -186,13 +187,14 @@ TEST_F(ChatClientTest, AServerThatSendsNothingTimesOutWithItsOwnText) {
   const ChatResult result = complete("openai");
   // Curl averages the speed over its last few seconds, and the request's own bytes count.
   EXPECT_LT(std::chrono::steady_clock::now() - started, 9s);
-  EXPECT_EQ(result, (Error{ErrorOrigin::network, "No data received for 1 seconds"}));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().cause, HttpFailure::stalled);
+  EXPECT_TRUE(result.error().message.starts_with("Operation too slow")) << result.error().message;
 }
 
 TEST_F(ChatClientTest, AReplyOverTheSizeLimitIsRefusedWithItsOwnText) {
   server.on("/v1/chat/completions", {200, chatReply(std::string(17 * 1024 * 1024, 'x'))});
-  EXPECT_EQ(complete("openai"),
-            (Error{ErrorOrigin::network, "The reply is larger than 16 MB: it was not read"}));
+  EXPECT_EQ(complete("openai"), (Error{ErrorOrigin::network, "", HttpFailure::tooLarge}));
 }
 
 TEST_F(ChatClientTest, ResultsArrivingAfterTheClientIsGoneAreDropped) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "localisation/language_values.hpp"
+#include "localisation/message.hpp"
 
 namespace tessellon {
 namespace {
@@ -114,6 +115,32 @@ TEST(MessageCatalogue, WeekdayNamesStartOnSunday) {
             (std::array<std::string, 7>{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
   EXPECT_EQ(weekdayNames("zh"),
             (std::array<std::string, 7>{"周日", "周一", "周二", "周三", "周四", "周五", "周六"}));
+}
+
+// A kept message is put into words in whichever language it is shown in, each argument too.
+TEST(Message, IsSaidInTheLanguageItIsShownIn) {
+  const struct {
+    Message message;
+    std::string_view english;
+    std::string_view chinese;
+  } cases[] = {
+      {Message(), "", ""},
+      {Message("importSuccess"), "Import completed.", "导入成功。"},
+      {Message("exportSuccess", {{"file", std::string("a.json")}}), "Exported: a.json", "已导出：a.json"},
+      {Message("providerSwitched", {{"provider", MessageKey("providerCustom")}}),
+       "Switched to Custom (OpenAI-compatible).", "已切换到 自定义（OpenAI 兼容）。"},
+      {Message("snapshotRestored", {{"when", EachLanguage{"12/13/2025", "2025/12/13"}}}),
+       "Restored the version of 12/13/2025.", "已恢复 2025/12/13 的版本。"},
+      {Message::verbatim("bad key"), "bad key", "bad key"},
+      {Message("importFailed").withDetail("Connection refused"),
+       "Import failed. (Connection refused)", "导入失败。（Connection refused）"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.message.in("en"), c.english);
+    EXPECT_EQ(c.message.in("zh"), c.chinese);
+  }
+  EXPECT_TRUE(Message().empty());
+  EXPECT_FALSE(Message::verbatim("x").empty());
 }
 
 TEST(LanguageValues, FollowTheLanguageCode) {

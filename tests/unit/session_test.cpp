@@ -812,8 +812,13 @@ TEST_F(SessionTest, AnImportOverTheLimitIsRefusedWithoutAQuestion) {
   EXPECT_EQ(lastEffect()["kind"], "confirm");  // a file of exactly the limit is taken
   answer(lastEffect()["id"], false);
 
-  // A file that grew after it was chosen is refused by the transport, unread.
+  // The refusal is said in the language of the moment.
   command("toggleLanguage");
+  EXPECT_NE(lastHtml("assistant").find("The file is larger than 256 MB; nothing was imported."),
+            std::string::npos);
+
+  // A file that grew after it was chosen is refused by the transport, unread.
+  command("runAIDailyPlan");  // another status first: no open task to plan
   command("importPersistedData", {{"file", 2}, {"name", "b.json"}, {"size", 2}});
   answer(lastEffect()["id"], true);
   const auto read = lastEffect()["id"];

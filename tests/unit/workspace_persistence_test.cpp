@@ -158,7 +158,7 @@ TEST_F(WorkspacePersistenceTest, AFailedWriteIsReportedAndTheNextChangeWritesAga
   scheduler.turn();
   scheduler.finishOldestWrite();
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(persistence->wording({}, "en"),
+  EXPECT_EQ(persistence->wording({}).in("en"),
             "Could not save your changes. They are kept in this window until the next successful "
             "save.");
   store.failWrites = false;
@@ -274,7 +274,7 @@ TEST_F(WorkspacePersistenceTest, AStoreThatCanOnlyBeReadShowsEverythingAndSaysCh
   EXPECT_EQ(loaded.data, withTasks({"kept"}));
   persistence->start(loaded.data, loaded.settings);
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(persistence->wording({}, "en"),
+  EXPECT_EQ(persistence->wording({}).in("en"),
             "The workspace at memory can only be read: everything is shown, but changes made in "
             "this window will not be saved.");
   EXPECT_TRUE(scheduler.posted.empty() && scheduler.held.empty());
@@ -287,7 +287,7 @@ TEST_F(WorkspacePersistenceTest, AnUnreadableWorkspaceIsReportedAndWhereItsTextW
   persistence = std::make_unique<WorkspacePersistence>(
       OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
                    unused.downloads, unused.endpoints, unused.fileManager, snapshots},
-      [&](const StoreNotice& notice) { said.push_back(persistence->wording(notice, "en")); });
+      [&](const StoreNotice& notice) { said.push_back(persistence->wording(notice).in("en")); });
   auto loaded = persistence->load();
   persistence->start(loaded.data, loaded.settings);
   ASSERT_EQ(said.size(), 1u);
@@ -457,7 +457,7 @@ TEST_F(WorkspaceSnapshotsTest, ASnapshotThatCannotBeWrittenIsSaidAndTheChangeIsS
   persistence = std::make_unique<WorkspacePersistence>(
       OutsidePorts{store, credentials, clock, random, scheduler, unused.locale, unused.http,
                    unused.downloads, unused.endpoints, unused.fileManager, snapshots},
-      [&](const StoreNotice& notice) { said.push_back(persistence->wording(notice, "en")); });
+      [&](const StoreNotice& notice) { said.push_back(persistence->wording(notice).in("en")); });
   const auto load = persistence->load();
   loaded = load.data;
   persistence->start(loaded, settings);

@@ -10,6 +10,7 @@
 #include "records/store_keys.hpp"
 #include "support/fake_credential_store.hpp"
 #include "support/fixed_clock.hpp"
+#include "support/local_provider.hpp"
 #include "support/manual_scheduler.hpp"
 #include "support/memory_downloads.hpp"
 #include "support/memory_key_value_store.hpp"
@@ -728,6 +729,58 @@ TEST_F(WorkspaceViewModelTest, TheLanguageSwitchRelabelsAndRecollates) {
   EXPECT_EQ(vm().weekdays()[0], "周日");
   EXPECT_EQ(vm().monthLabel(), "2025年12月");
   EXPECT_EQ(vm().calendar(), (CalendarCursor{11, 2025}));
+}
+
+// The lines the view-model keeps are said in the language of the moment, whichever they were
+// written in, with what fills them (a provider's name) in that language too.
+TEST_F(WorkspaceViewModelTest, KeptLinesFollowALanguageSwitch) {
+  using Line = std::function<std::string(const WorkspaceViewModel&)>;
+  const Line status = [](const WorkspaceViewModel& vm) { return vm.aiStatus(); };
+  const Line feedback = [](const WorkspaceViewModel& vm) { return vm.noteActionStatus(); };
+  const struct {
+    std::function<void(WorkspaceViewModel&)> show;
+    Line line;
+    std::string chinese;
+    std::string english;
+  } cases[] = {
+      {[this](WorkspaceViewModel& vm) {
+         vm.setApiKeyInput("sk-1");
+         vm.saveCurrentApiKey();
+         vm.setAiPrompt("weekly report");
+         vm.runAIDraftToTask();
+         http_.answer(HttpResponse{.status = 200, .body = testing::chatReply("no draft here")});
+       },
+       status, "AI 返回结果不完整。", "AI returned incomplete draft."},
+      {[](WorkspaceViewModel& vm) { vm.runAIDailyPlan(); }, status, "AI 正在生成今日计划...",
+       "AI is generating your daily plan..."},
+      {[](WorkspaceViewModel& vm) { vm.exportPersistedData(); }, status,
+       "已导出：tallyforge-backup-2025-12-13.json", "Exported: tallyforge-backup-2025-12-13.json"},
+      {[this](WorkspaceViewModel& vm) {
+         store_.failWrites = true;
+         vm.toggleTaskDone("t1", true);
+         settle();
+         store_.failWrites = false;
+       },
+       status, "无法保存更改。更改会保留在此窗口中，直到下次成功保存。",
+       "Could not save your changes. They are kept in this window until the next successful "
+       "save."},
+      {[](WorkspaceViewModel& vm) {
+         vm.openNoteModal();
+         vm.copyNoteDraft();
+       },
+       feedback, "当前笔记为空，暂无可复制内容。", "This note is empty."},
+      {[](WorkspaceViewModel& vm) { vm.setCurrentProvider("custom"); }, status,
+       "已切换到 自定义（OpenAI 兼容）。", "Switched to Custom (OpenAI-compatible)."},
+  };
+  for (const auto& [show, line, chinese, english] : cases) {
+    open(kSample);
+    show(vm());
+    EXPECT_EQ(line(vm()), chinese);
+    vm().toggleLanguage();
+    EXPECT_EQ(line(vm()), english);
+    vm().toggleLanguage();
+    EXPECT_EQ(line(vm()), chinese);
+  }
 }
 
 TEST_F(WorkspaceViewModelTest, DerivedValuesAreComputedOnlyWhenAnInputChanged) {
