@@ -15,6 +15,10 @@ namespace tessellon {
 namespace {
 
 using EasyHandle = Owner<CURL, curl_easy_cleanup>;
+
+bool isCancelled(const HttpCancellation& cancellation) {
+  return cancellation != nullptr && cancellation->load();
+}
 using HeaderList = Owner<curl_slist, curl_slist_free_all>;
 
 // Nothing when curl could not allocate the list.
@@ -39,13 +43,12 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ta
   return length;
 }
 
-// What ends a transfer early: the client gone, the request's cancellation or the scheduler going
-// away.
+// What ends a transfer early: the client going away or the request's cancellation.
 struct Stops {
   const std::atomic<bool>& clientGone;
-  const StopRequest& stop;
+  const HttpCancellation& cancellation;
 
-  bool any() const { return clientGone.load() || stop.requested(); }
+  bool any() const { return clientGone.load() || isCancelled(cancellation); }
 };
 
 // Curl calls this about once a second even while nothing moves, so neither shutting down nor a
@@ -156,25 +159,43 @@ HttpResult perform(const HttpRequest& request, const CurlHttpClient::Limits& lim
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(Scheduler& scheduler, Limits limits)
-    : scheduler_(scheduler), limits_(limits) {}
+struct CurlHttpClient::Exchange {
+  HttpRequest request;
+  std::function<void(HttpResult)> done;  // guarded by the client's lifetime
+};
 
-CurlHttpClient::~CurlHttpClient() { *gone_ = true; }
+CurlHttpClient::CurlHttpClient(Scheduler& scheduler, Limits limits)
+    : scheduler_(scheduler),
+      limits_(limits),
+      pool_(g_thread_pool_new(&CurlHttpClient::runExchange, this, kRequestThreads, FALSE,
+                              nullptr)) {}
+
+CurlHttpClient::~CurlHttpClient() {
+  gone_ = true;
+  lifetime_.end();
+  pool_.reset();
+}
 
 void CurlHttpClient::send(HttpRequest request, std::function<void(HttpResult)> done) {
   // Most runs never send a request: the TLS library is set up on the first one, not at start.
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  CancelFlag cancellation = request.cancellation;
-  // The work holds nothing of the client's own: it may outlive the client, never the scheduler.
-  scheduler_.runInBackground(
-      [limits = limits_, gone = gone_, request = std::move(request),
-       done = lifetime_.guard(std::move(done))](
-          const StopRequest& stop) mutable -> std::function<void()> {
-        auto response = std::make_shared<HttpResult>(perform(request, limits, Stops{*gone, stop}));
-        return [done = std::move(done), response]() mutable { done(std::move(*response)); };
-      },
-      std::move(cancellation));
+  auto exchange = std::make_unique<Exchange>(
+      Exchange{std::move(request), lifetime_.guard(std::move(done))});
+  g_thread_pool_push(pool_.get(), exchange.release(), nullptr);
+}
+
+void CurlHttpClient::runExchange(gpointer data, gpointer client) noexcept {
+  const std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(data));
+  auto& owner = *static_cast<CurlHttpClient*>(client);
+  const HttpCancellation& cancellation = exchange->request.cancellation;
+  if (owner.gone_ || isCancelled(cancellation)) return;
+  auto response = std::make_shared<HttpResult>(
+      perform(exchange->request, owner.limits_, Stops{owner.gone_, cancellation}));
+  // The client's end waits for this, and the scheduler outlives the client: both are here.
+  owner.scheduler_.post([cancellation, done = std::move(exchange->done), response]() mutable {
+    if (!isCancelled(cancellation)) done(std::move(*response));
+  });
 }
 
 }  // namespace tessellon

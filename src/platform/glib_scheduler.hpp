@@ -18,7 +18,8 @@ namespace tessellon {
 // thread pool of a few threads, started as work arrives.
 class GlibScheduler final : public Scheduler {
  public:
-  // Enough for a request to a provider, a save and an import at once.
+  // Enough for a save, an import and the keyring's read-ahead at once; requests to a provider
+  // have threads of their own (CurlHttpClient).
   static constexpr int kBackgroundThreads = 4;
 
   GlibScheduler();

@@ -242,6 +242,32 @@ TEST(CurlHttpClientTest, ShuttingDownAbortsARequestThatIsStillWaiting) {
   EXPECT_FALSE(called);
 }
 
+// Requests wait on threads of their own: however many hang on a server that never answers,
+// other background work (a save) runs at once.
+TEST(CurlHttpClientTest, RequestsThatNeverAnswerHoldNoOtherBackgroundWorkBack) {
+  testing::MainContextOwner context;
+  GlibScheduler scheduler;
+  LocalProvider server;
+  server.on("/v1/models", {200, "{}", /*stall=*/true});
+  CurlHttpClient http(scheduler);
+  int answered = 0;
+  for (int i = 0; i < 2 * GlibScheduler::kBackgroundThreads; ++i) {
+    http.send({.url = server.baseUrl() + "/v1/models",
+               .headers = {},
+               .body = {},
+               .deadline = {},
+               .method = HttpMethod::get},
+              [&](HttpResult) { ++answered; });
+  }
+  ASSERT_TRUE(testing::runMainLoopUntil([&] { return server.received().size() >= 2; }));
+  bool saved = false;
+  scheduler.runInBackground([&](const StopRequest&) -> std::function<void()> {
+    return [&] { saved = true; };
+  });
+  EXPECT_TRUE(testing::runMainLoopUntil([&] { return saved; }, 3s));
+  EXPECT_EQ(answered, 0);
+}
+
 TEST_F(ChatClientTest, AServerOfTheUsersOwnIsAskedUnderItsBaseUrlWithTheChosenModelAndNoKey) {
   server.on("/v1/chat/completions", {200, chatReply("ok")});
   const auto connection =
