@@ -52,11 +52,6 @@ const Provider& providerById(std::string_view id) {
   return found != nullptr ? *found : kProviders.front();
 }
 
-std::string providerLabel(std::string_view language, std::string_view id) {
-  const Provider* found = findProvider(id);
-  return found != nullptr ? lookupMessage(language, found->labelKey) : std::string(id);
-}
-
 MessageArgument providerArgument(std::string_view id) {
   const Provider* found = findProvider(id);
   if (found == nullptr) return {"provider", std::string(id)};

@@ -63,9 +63,8 @@ const Provider* findProvider(std::string_view id);
 // The row of the provider; the first one for an id no provider has.
 const Provider& providerById(std::string_view id);
 
-// The label of the provider in the language, or the id itself when no provider has it.
-std::string providerLabel(std::string_view language, std::string_view id);
-// The same as the "{provider}" of a message, which says it in the language it is shown in.
+// The "{provider}" of a message: the provider's label in the language the message is shown in,
+// or the id itself when no provider has it.
 MessageArgument providerArgument(std::string_view id);
 
 // What requests to a provider are sent to and with: its root address (the paths go after it),

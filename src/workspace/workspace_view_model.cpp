@@ -326,10 +326,6 @@ std::vector<SelectOption> WorkspaceViewModel::providerOptions() const {
   return options;
 }
 
-std::string WorkspaceViewModel::currentProviderLabel() const {
-  return providerLabel(settings_.language, settings_.aiProvider);
-}
-
 std::string WorkspaceViewModel::aiOutput() const {
   return aiOutput_ ? *aiOutput_ : tt("noAiOutput");
 }

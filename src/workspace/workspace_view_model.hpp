@@ -129,7 +129,6 @@ class WorkspaceViewModel final : private AiReporter {
   // The assistant.
   const std::string& aiProvider() const { return settings_.aiProvider; }
   std::vector<SelectOption> providerOptions() const;
-  std::string currentProviderLabel() const;
   const std::string& apiKeyInput() const { return apiKeyInput_; }
   const std::string& aiPrompt() const { return aiPrompt_; }
   // In the current language, whichever it was written in.

@@ -122,7 +122,8 @@ TEST_F(EveryProviderTest, AnIdNoProviderHasIsRefusedByThePage) {
   const std::string before = vm_->aiProvider();
   EXPECT_FALSE(runCommand(*vm_, shell_, "setCurrentProvider", {{"value", "nobody"}}));
   EXPECT_EQ(vm_->aiProvider(), before);
-  EXPECT_EQ(providerLabel("en", "nobody"), "nobody");
+  EXPECT_EQ(Message("providerSwitched", {providerArgument("nobody")}).in("en"),
+            "Switched to nobody.");
 }
 
 }  // namespace
