@@ -3,7 +3,8 @@
 #   bench/startup.sh [BUILD_DIR] [RUNS]     (BUILD_DIR built with the bench preset)
 # Start-up: from exec to the first update applied in the page, against the same host showing an
 # empty page, alternating the two in one run; prints both medians and their ratio.
-# Memory: PSS of the program and its web processes summed, once idle.
+# Memory: PSS of the program and its web processes summed, once idle, and the same for the host
+# with an empty page.
 # With WORKSPACE_STORE=FILE (a store file, such as one bench/seed_store.mjs writes) the memory is
 # measured with that workspace shown; RUNS 0 skips the start-up part.
 set -euo pipefail
@@ -59,22 +60,31 @@ pss_tree_kib() {
 }
 descendants() { echo "$1"; for child in $(pgrep -P "$1"); do descendants "$child"; done; }
 
+# PSS of the process tree started by COMMAND..., once idle: the median of 11 readings (the clock
+# redraws every second and each frame passes through short-lived buffers). Prints KiB, then the
+# readings' minimum and maximum.
+idle_pss() {
+  setsid dbus-run-session -- "$@" >/dev/null 2>&1 &
+  local session_pid=$! program_pid=""
+  timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' >/dev/null
+  sleep 10
+  program_pid=$(pgrep -P "$session_pid" -x "$(basename "$1" | cut -c1-15)" || true)
+  for _ in $(seq 11); do pss_tree_kib "$program_pid"; sleep 0.45; done | sort -n >"$work/pss"
+  echo "$(sed -n 6p "$work/pss") $(head -n1 "$work/pss") $(tail -n1 "$work/pss")"
+  for pid in $(descendants "$program_pid"); do
+    printf '  %-16s %6d KiB\n' "$(cat /proc/$pid/comm)" "$(awk '/^Pss:/ {print $2}' /proc/$pid/smaps_rollup)" >&2
+  done
+  kill -- "-$session_pid" 2>/dev/null || true
+  sleep 1
+}
+
 fresh_home
 if [ -n "${WORKSPACE_STORE:-}" ]; then
   mkdir -p "$XDG_DATA_HOME/net.palandrix.Tessellon"
   cp "$WORKSPACE_STORE" "$XDG_DATA_HOME/net.palandrix.Tessellon/workspace.sqlite3"
 fi
-setsid dbus-run-session -- "$build/tessellon" 2>/dev/null &
-session_pid=$!
-timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' >/dev/null
-sleep 10
-program_pid=$(pgrep -P "$session_pid" -x tessellon || pgrep -f "^$build/tessellon$" | head -n1)
-# The clock redraws the page every second and each frame passes through short-lived buffers, so
-# one reading depends on where in that second it falls: take the median of several.
-for _ in $(seq 11); do pss_tree_kib "$program_pid"; sleep 0.45; done | sort -n >"$work/pss"
-echo "memory once idle: $(( $(sed -n 6p "$work/pss") / 1024 )) MiB PSS, median of 11 readings" \
-  "(min $(( $(head -n1 "$work/pss") / 1024 )), max $(( $(tail -n1 "$work/pss") / 1024 )); program and web processes)"
-for pid in $(descendants "$program_pid"); do
-  printf '  %-16s %6d KiB\n' "$(cat /proc/$pid/comm)" "$(awk '/^Pss:/ {print $2}' /proc/$pid/smaps_rollup)"
-done
-kill -- "-$session_pid" 2>/dev/null || true
+read -r app min max <<<"$(idle_pss "$build/tessellon")"
+echo "memory once idle: $((app / 1024)) MiB PSS, median of 11 readings (min $((min / 1024)), max $((max / 1024)); program and web processes)"
+fresh_home
+read -r empty _ <<<"$(idle_pss "$build/bench/startup_probe" empty --stay 2>/dev/null)"
+echo "the same host with an empty page: $((empty / 1024)) MiB PSS; the program $(((app - empty) / 1024)) MiB above it"
