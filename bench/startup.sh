@@ -29,12 +29,15 @@ fresh_home() {
   export XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime"
 }
 
+# From exec to the first update. The session's keyring runs already, as on a desktop: the program
+# reads the stored keys at start-up, and starting a keyring daemon is not its own start-up.
 startup_ms() {
   fresh_home
-  local start end
-  start=$(date +%s%3N)
-  end=$(dbus-run-session -- "$build/bench/startup_probe" "$1" 2>/dev/null | tail -n1)
-  echo $((end - start))
+  dbus-run-session -- bash -c '
+    gnome-keyring-daemon --unlock --components=secrets <<<"" >/dev/null
+    start=$(date +%s%3N)
+    end=$("$1" "$2" | tail -n1)
+    echo $((end - start))' startup "$build/bench/startup_probe" "$1" 2>/dev/null | tail -n1
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
@@ -46,7 +49,10 @@ if [ "$runs" -gt 0 ]; then
     startup_ms app >>"$work/app"
   done
   app=$(median <"$work/app"); empty=$(median <"$work/empty")
-  echo "start-up, median of $runs: program ${app} ms, empty page ${empty} ms, ratio $(awk "BEGIN {printf \"%.2f\", $app / $empty}")"
+  # Each run of the program against the empty page started just before it: the machine's speed
+  # drifts less within a pair than across the whole run.
+  ratio=$(paste "$work/app" "$work/empty" | awk '{ printf "%.3f\n", $1 / $2 }' | median)
+  echo "start-up, median of $runs: program ${app} ms, empty page ${empty} ms, ratio $ratio (median of the pairs' ratios)"
   echo "  program runs: $(tr '\n' ' ' <"$work/app")"
   echo "  empty runs:   $(tr '\n' ' ' <"$work/empty")"
 fi
