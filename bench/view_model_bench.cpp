@@ -159,6 +159,21 @@ void sortByTitleInChinese(benchmark::State& state) {
   }
 }
 
+// A search typed a key at a time, and its task list: what the task table reads at each key.
+// Every task's description holds the query, so that each key keeps them all.
+void searchKeys(benchmark::State& state) {
+  Fixture fixture;
+  WorkspaceViewModel& vm = fixture.vm();
+  readDerived(vm);
+  const std::string query = "step two";
+  std::size_t length = 0;
+  for (auto _ : state) {
+    length = length % query.size() + 1;
+    vm.setSearchQuery(query.substr(0, length));
+    benchmark::DoNotOptimize(vm.tasks().data());
+  }
+}
+
 // Everything a tick costs the interface thread with the real store: the command, the derived
 // values, and the next turn of the loop, which takes the entry's text and hands it to the writer's
 // thread. Between ticks the write is let finish, so that each tick pays for a whole hand-over.
@@ -213,6 +228,7 @@ void tickWithTheRealStore(benchmark::State& state) {
 BENCHMARK(tickWithTheRealStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(toggleTaskDoneAndRecompute)->Unit(benchmark::kMillisecond);
 BENCHMARK(recomputeAfterToggle)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchKeys)->Unit(benchmark::kMillisecond);
 BENCHMARK(sortByTitleInChinese)->Unit(benchmark::kMillisecond);
 
 }  // namespace

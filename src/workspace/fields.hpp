@@ -50,8 +50,8 @@ inline constexpr FieldSet firstViewBit = 1ull << 48;
 
 // The fields each derived value is computed from; a view that shows one reads these.
 namespace inputs {
-inline constexpr FieldSet tasks =
-    field::tasks | field::filters | field::sort | field::language | field::searchQuery;
+inline constexpr FieldSet taskOrder = field::tasks | field::sort | field::language;
+inline constexpr FieldSet tasks = taskOrder | field::filters | field::searchQuery;
 inline constexpr FieldSet notes = field::notes | field::filters | field::searchQuery;
 inline constexpr FieldSet stats = field::tasks | field::notes | field::today;
 inline constexpr FieldSet tagOptions = field::tasks | field::notes | field::language;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "records/iso_date.hpp"
@@ -28,31 +29,32 @@ bool within(std::string_view due, std::string_view start, std::string_view end) 
 }
 
 template <typename Before>
-void sortStably(TaskRefs& tasks, Before before) {
-  std::stable_sort(tasks.begin(), tasks.end(),
-                   [&](const Task& a, const Task& b) { return before(a, b); });
+void sortStably(TaskOrder& order, const std::vector<Task>& tasks, Before before) {
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return before(tasks[a], tasks[b]); });
 }
 
 // Dated tasks first in either direction; undated ones are equal among themselves.
 template <typename DateBefore>
-void sortByDueDate(TaskRefs& tasks, DateBefore dateBefore) {
-  sortStably(tasks, [&](const Task& a, const Task& b) {
+void sortByDueDate(TaskOrder& order, const std::vector<Task>& tasks, DateBefore dateBefore) {
+  sortStably(order, tasks, [&](const Task& a, const Task& b) {
     if (a.dueDate.empty() || b.dueDate.empty()) return !a.dueDate.empty() && b.dueDate.empty();
     return dateBefore(a.dueDate, b.dueDate);
   });
 }
 
 // Each text is read as an instant once; a text naming none sorts after every instant.
-void sortByUpdatedLatestFirst(TaskRefs& tasks) {
-  std::vector<std::pair<std::int64_t, std::reference_wrapper<const Task>>> keyed;
-  keyed.reserve(tasks.size());
-  for (const Task& task : tasks) {
+void sortByUpdatedLatestFirst(TaskOrder& order, const std::vector<Task>& tasks) {
+  std::vector<std::pair<std::int64_t, std::size_t>> keyed;
+  keyed.reserve(order.size());
+  for (const std::size_t position : order) {
     keyed.emplace_back(
-        parseInstantMs(task.updatedAt).value_or(std::numeric_limits<std::int64_t>::min()), task);
+        parseInstantMs(tasks[position].updatedAt).value_or(std::numeric_limits<std::int64_t>::min()),
+        position);
   }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (std::size_t i = 0; i < keyed.size(); ++i) tasks[i] = keyed[i].second;
+  for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
 }
 
 }  // namespace
@@ -78,37 +80,48 @@ bool meetsFilters(const Task& task, const TaskFilters& filters) {
          within(task.dueDate, filters.taskStartDate, filters.taskEndDate);
 }
 
-TaskRefs queryTasks(const std::vector<Task>& tasks, const TaskFilters& filters, SortKey sort,
-                    const Collation& collation, const TextSearch& search) {
-  TaskRefs kept;
-  kept.reserve(tasks.size());
-  for (std::size_t i = 0; i < tasks.size(); ++i) {
-    if (meetsFilters(tasks[i], filters) && search.keeps(i)) kept.emplace_back(tasks[i]);
-  }
+TaskOrder sortedTaskOrder(const std::vector<Task>& tasks, SortKey sort,
+                          const Collation& collation) {
+  TaskOrder order(tasks.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
   switch (sort) {
     case SortKey::dueDateAsc:
-      sortByDueDate(kept, std::less<std::string_view>{});
+      sortByDueDate(order, tasks, std::less<std::string_view>{});
       break;
     case SortKey::dueDateDesc:
-      sortByDueDate(kept, std::greater<std::string_view>{});
+      sortByDueDate(order, tasks, std::greater<std::string_view>{});
       break;
     case SortKey::priorityHigh:
-      sortStably(kept, [](const Task& a, const Task& b) {
+      sortStably(order, tasks, [](const Task& a, const Task& b) {
         return priorityWeight(a.priority) > priorityWeight(b.priority);
       });
       break;
     case SortKey::priorityLow:
-      sortStably(kept, [](const Task& a, const Task& b) {
+      sortStably(order, tasks, [](const Task& a, const Task& b) {
         return priorityWeight(a.priority) < priorityWeight(b.priority);
       });
       break;
     case SortKey::updatedDesc:
-      sortByUpdatedLatestFirst(kept);
+      sortByUpdatedLatestFirst(order, tasks);
       break;
     case SortKey::titleAsc:
-      sortStably(kept,
+      sortStably(order, tasks,
                  [&](const Task& a, const Task& b) { return collation.less(a.title, b.title); });
       break;
+  }
+  return order;
+}
+
+// A stable order of all the tasks, walked, keeps the tasks in the order a stable sort of those
+// kept would give them.
+TaskRefs queryTasks(const std::vector<Task>& tasks, const TaskOrder& order,
+                    const TaskFilters& filters, const TextSearch& search) {
+  TaskRefs kept;
+  kept.reserve(tasks.size());
+  for (const std::size_t position : order) {
+    if (meetsFilters(tasks[position], filters) && search.keeps(position)) {
+      kept.emplace_back(tasks[position]);
+    }
   }
   return kept;
 }

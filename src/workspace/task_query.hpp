@@ -37,9 +37,16 @@ using NoteRefs = std::vector<std::reference_wrapper<const Note>>;
 
 bool meetsFilters(const Task& task, const TaskFilters& filters);
 
-// The tasks that meet the filters and the search, in a stable order under the sort key.
-TaskRefs queryTasks(const std::vector<Task>& tasks, const TaskFilters& filters, SortKey sort,
-                    const Collation& collation, const TextSearch& search = {});
+// Positions in the held task list, in order.
+using TaskOrder = std::vector<std::size_t>;
+
+// Every task's position, in a stable order under the sort key. It stays while the tasks, the
+// sort and the language do: a search key or a filter then walks it instead of sorting again.
+TaskOrder sortedTaskOrder(const std::vector<Task>& tasks, SortKey sort, const Collation& collation);
+
+// The tasks that meet the filters and the search, in `order` (sortedTaskOrder's for `tasks`).
+TaskRefs queryTasks(const std::vector<Task>& tasks, const TaskOrder& order,
+                    const TaskFilters& filters, const TextSearch& search = {});
 
 // In stored order, only those tagged `tag` unless it is empty, and that the search keeps.
 NoteRefs notesTagged(const std::vector<Note>& notes, std::string_view tag,

@@ -96,8 +96,10 @@ TextSearch WorkspaceViewModel::textSearch(SearchIndex<Record>& index,
 
 const TaskRefs& WorkspaceViewModel::tasks() const {
   return tasks_.get(revisions_.latest(inputs::tasks), [&] {
-    return queryTasks(data_.tasks, filters_, sort_, collation(),
-                      textSearch(taskIndex_, data_.tasks, field::tasks));
+    const TaskOrder& order = taskOrder_.get(revisions_.latest(inputs::taskOrder), [&] {
+      return sortedTaskOrder(data_.tasks, sort_, collation());
+    });
+    return queryTasks(data_.tasks, order, filters_, textSearch(taskIndex_, data_.tasks, field::tasks));
   });
 }
 

@@ -376,6 +376,7 @@ class WorkspaceViewModel final : private AiReporter {
   // The held lists' folded texts, built at the first search and kept up to date from then on.
   mutable SearchIndex<Task> taskIndex_;
   mutable SearchIndex<Note> noteIndex_;
+  Memo<TaskOrder> taskOrder_;
   Memo<TaskRefs> tasks_;
   Memo<NoteRefs, StampAndText> notes_;
   Memo<OverviewStats> stats_;

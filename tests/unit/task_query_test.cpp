@@ -18,7 +18,7 @@ class TaskQueryTest : public ::testing::Test {
  protected:
   TaskRefs query(const std::vector<Task>& tasks, const TaskFilters& filters, SortKey sort,
                  std::string_view locale = "en-US") {
-    return queryTasks(tasks, filters, sort, Collation{locale_, locale});
+    return queryTasks(tasks, sortedTaskOrder(tasks, sort, Collation{locale_, locale}), filters);
   }
   IcuLocaleServices locale_;
 };
