@@ -28,10 +28,10 @@ struct MessageArgument {
   bool operator==(const MessageArgument&) const = default;
 };
 
-// A line the view-model keeps to show later: a catalogue text with its arguments, put into words
-// only when it is drawn, so that it follows a language switch. It may end with a detail in the
-// system's own words (a transfer library's description of a failure), shown after the words in
-// brackets.
+// A line reported to the view-model: a catalogue text with its arguments, put into words there in
+// the language of the moment it is written, which the reporter does not know. It may end with a
+// detail in the system's own words (a transfer library's description of a failure), shown after
+// the words in brackets.
 class Message {
  public:
   // Says nothing.

@@ -376,7 +376,7 @@ void WorkspaceViewModel::showStoredKey() {
 }
 
 void WorkspaceViewModel::setAiStatus(Message status) {
-  aiStatus_ = std::move(status);
+  aiStatus_ = status.in(language());
   changed(field::aiStatus);
 }
 

@@ -100,7 +100,7 @@ class WorkspaceViewModel final : private AiReporter {
   bool noteViewerOpen() const { return noteViewerOpen_; }
   NoteViewerMode noteViewerMode() const { return noteViewerMode_; }
   const NoteDraft& noteViewerDraft() const { return noteViewerDraft_; }
-  std::string noteActionStatus() const { return noteActionStatus_.in(language()); }
+  const std::string& noteActionStatus() const { return noteActionStatus_; }
   const std::optional<std::string>& editingTaskId() const { return editingTaskId_; }
   const std::optional<std::string>& editingNoteId() const { return editingNoteId_; }
   const TaskDraft& taskDraft() const { return taskDraft_; }
@@ -131,8 +131,8 @@ class WorkspaceViewModel final : private AiReporter {
   std::vector<SelectOption> providerOptions() const;
   const std::string& apiKeyInput() const { return apiKeyInput_; }
   const std::string& aiPrompt() const { return aiPrompt_; }
-  // In the current language, whichever it was written in.
-  std::string aiStatus() const { return aiStatus_.in(language()); }
+  // In the language it was written in: a language switch leaves it as it stands.
+  const std::string& aiStatus() const { return aiStatus_; }
   // The last AI result, or the no-output text in the current language before the first one.
   std::string aiOutput() const;
   bool aiBusy() const { return aiBusy_; }
@@ -343,7 +343,7 @@ class WorkspaceViewModel final : private AiReporter {
   NoteViewerMode noteViewerMode_ = NoteViewerMode::read;
   std::optional<std::string> viewingNoteId_;
   NoteDraft noteViewerDraft_;
-  Message noteActionStatus_;
+  std::string noteActionStatus_;
   std::optional<TimerId> feedbackTimer_;
   std::optional<std::string> editingTaskId_;
   std::optional<std::string> editingNoteId_;
@@ -355,7 +355,7 @@ class WorkspaceViewModel final : private AiReporter {
   std::string apiKeyInput_;
   std::vector<std::string> aiModelOptions_;  // of the current provider
   std::string aiPrompt_;
-  Message aiStatus_;
+  std::string aiStatus_;
   std::optional<std::string> aiOutput_;
   bool aiBusy_ = false;
   bool openPanelWhenIdle_ = false;  // a next step runs; its end opens a collapsed panel

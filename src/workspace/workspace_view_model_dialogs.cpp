@@ -242,7 +242,7 @@ void WorkspaceViewModel::copyNote(const NoteDraft& note) {
 // ---- The feedback line ----
 
 void WorkspaceViewModel::showFeedback(MessageKey key) {
-  assign(noteActionStatus_, Message(key), field::noteActionStatus);
+  assign(noteActionStatus_, Message(key).in(language()), field::noteActionStatus);
   if (feedbackTimer_) ports_.scheduler.cancel(*feedbackTimer_);
   feedbackTimer_ = ports_.scheduler.startOneShot(kFeedbackDuration, [this] {
     feedbackTimer_.reset();
@@ -252,7 +252,7 @@ void WorkspaceViewModel::showFeedback(MessageKey key) {
 
 // The timer keeps running; it will find the line empty.
 void WorkspaceViewModel::clearFeedback() {
-  assign(noteActionStatus_, Message(), field::noteActionStatus);
+  assign(noteActionStatus_, std::string(), field::noteActionStatus);
 }
 
 void WorkspaceViewModel::clearFeedbackWhenNoteDialogsClosed() {

@@ -26,7 +26,7 @@ test("the language button switches the whole page between Chinese and English", 
   assert.equal(await page.title(), "Tessellon 汇流台");
 });
 
-test("lines shown before a switch are said in the new language", async (t) => {
+test("a status line shown before a switch stays as written; the quick-add line follows", async (t) => {
   const { page } = await openWorkspace(t);
   const toggle = page.locator(".topbar-actions button").last();
   const status = page.locator(".status-text");
@@ -42,10 +42,10 @@ test("lines shown before a switch are said in the new language", async (t) => {
 
   await toggle.click();
   await page.waitForFunction(() => document.documentElement.lang === "en");
-  assert.equal(await status.innerText(), "No open tasks for planning.");
+  assert.equal(await status.innerText(), "没有可用于规划的未完成任务。");
   assert.equal(await added.innerText(), "Added: 交报告");
 
-  await toggle.click();
-  await page.waitForFunction(() => document.documentElement.lang === "zh-CN");
-  assert.equal(await status.innerText(), "没有可用于规划的未完成任务。");
+  // Written after the switch: in the new language.
+  await page.locator(".assistant-actions button", { hasText: "AI Daily Plan" }).click();
+  await page.locator(".status-text", { hasText: "Please save API key for OpenAI first." }).waitFor();
 });

@@ -812,10 +812,9 @@ TEST_F(SessionTest, AnImportOverTheLimitIsRefusedWithoutAQuestion) {
   EXPECT_EQ(lastEffect()["kind"], "confirm");  // a file of exactly the limit is taken
   answer(lastEffect()["id"], false);
 
-  // The refusal is said in the language of the moment.
+  // The refusal stays as it was written when the language switches; the next is in English.
   command("toggleLanguage");
-  EXPECT_NE(lastHtml("assistant").find("The file is larger than 256 MB; nothing was imported."),
-            std::string::npos);
+  EXPECT_NE(lastHtml("assistant").find("文件大于 256 MB，未导入。"), std::string::npos);
 
   // A file that grew after it was chosen is refused by the transport, unread.
   command("runAIDailyPlan");  // another status first: no open task to plan

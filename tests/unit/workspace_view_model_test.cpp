@@ -731,9 +731,10 @@ TEST_F(WorkspaceViewModelTest, TheLanguageSwitchRelabelsAndRecollates) {
   EXPECT_EQ(vm().calendar(), (CalendarCursor{11, 2025}));
 }
 
-// The lines the view-model keeps are said in the language of the moment, whichever they were
-// written in, with what fills them (a provider's name) in that language too.
-TEST_F(WorkspaceViewModelTest, KeptLinesFollowALanguageSwitch) {
+// A status or feedback line stays in the language it was written in when the language switches,
+// with what fills it (a provider's name) in that language too; a line written after the switch is
+// in the new language.
+TEST_F(WorkspaceViewModelTest, KeptLinesStayInTheLanguageTheyWereWrittenIn) {
   using Line = std::function<std::string(const WorkspaceViewModel&)>;
   const Line status = [](const WorkspaceViewModel& vm) { return vm.aiStatus(); };
   const Line feedback = [](const WorkspaceViewModel& vm) { return vm.noteActionStatus(); };
@@ -774,12 +775,14 @@ TEST_F(WorkspaceViewModelTest, KeptLinesFollowALanguageSwitch) {
   };
   for (const auto& [show, line, chinese, english] : cases) {
     open(kSample);
+    if (vm().language() != "zh") vm().toggleLanguage();
     show(vm());
     EXPECT_EQ(line(vm()), chinese);
     vm().toggleLanguage();
-    EXPECT_EQ(line(vm()), english);
-    vm().toggleLanguage();
     EXPECT_EQ(line(vm()), chinese);
+    open(kSample);  // in English, as the switch left the settings
+    show(vm());
+    EXPECT_EQ(line(vm()), english);
   }
 }
 
