@@ -4,8 +4,9 @@
 # program and its web process together (run time of all their threads from /proc/PID/task/*/schedstat,
 # exact to the microsecond where the clock-tick counts of /proc/PID/stat are 10 ms samples); and
 # how long the window takes to show a view switch, a ticked task and a search key, read from its
-# pixels (bench/window_latency.py). The load average stands beside each figure: the machine
-# may be shared.
+# pixels (bench/window_latency.py), and to open the task editor, read from what the X server saw
+# it draw (tests/desktop/window_frames.py). The load average stands beside each figure: the
+# machine may be shared.
 #   [SHOT=FILE] bench/real_window.sh [PROGRAM] [TASKS] [NOTES]
 # PROGRAM defaults to build/release/tessellon; TASKS and NOTES (default 0) tasks and notes are
 # generated into the store first, as bench/seed_store.mjs does.
@@ -109,7 +110,7 @@ if [ "$tick_x" -gt 0 ]; then
 fi
 # Search: each key of a query typed into the search field (Ctrl+F), until the table below it shows
 # the answer; then Escape, which clears it and brings every task back.
-xdotool key --window "$window" ctrl+f
+xdotool key ctrl+f  # through the X server, as a person presses it
 sleep 1
 search_ms=()
 read -r sp0 _ sw0 _ <<<"$(usage)"
@@ -121,10 +122,14 @@ clear_ms=$(python3 "$here/window_latency.py" "$window" "$pane_left,$((add_y + 40
 echo "tasks $tasks, notes $notes: search, one key typed until the table shows the answer: $(echo "${search_ms[@]}" | median) ms (median of ${search_ms[*]}; CPU a key: program $(((sp1 - sp0) / 7000)) ms, web process $(((sw1 - sw0) / 7000)) ms, idle not taken off); Escape until every task is back: $clear_ms ms (load $(load))"
 sleep 1
 
-# Opens the task editor. (Its time until drawn is not taken from the pixels: the button's own
-# pressed look and the caret's blinking cannot be told from the dialog there.)
-xdotool mousemove --window "$window" "$add_x" "$add_y" click 1
-sleep 2
+# Opens the task editor: until the window draws a rectangle as large as the dialog's card (the
+# button's pressed look, a caret's blink and the clock's tick are smaller).
+xdotool mousemove --window "$window" "$add_x" "$add_y"
+sleep 0.5
+editor_ms=$(python3 "$here/../tests/desktop/window_frames.py" "$window" 1 --larger-than 200000 \
+  xdotool click 1 | sed 's/.*first at //; s/ ms,.*//')
+echo "tasks $tasks, notes $notes: opening the task editor, until drawn: $editor_ms ms (load $(load))"
+sleep 0.5
 
 keys=30
 text=$(head -c "$keys" <<<"Pay the electricity bill before Friday noon")
