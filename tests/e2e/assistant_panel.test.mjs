@@ -55,7 +55,11 @@ function frameFacts(page) {
     const description = document.querySelector("#task-table thead th:nth-child(6)").getBoundingClientRect();
     const actions = document.querySelector("#task-table thead .actions-col").getBoundingClientRect();
     return {
-      columns: getComputedStyle(document.querySelector(".app-shell")).gridTemplateColumns.split(" ").map(parseFloat),
+      // The frame's columns: the widths of the cards that stand side by side under the top bar.
+      columns: (() => {
+        const cards = [".sidebar", ".workspace", ".assistant"].map((s) => document.querySelector(s).getBoundingClientRect());
+        return cards.filter((card) => Math.abs(card.top - cards[0].top) < 1).map((card) => card.width);
+      })(),
       gap: parseFloat(getComputedStyle(document.querySelector(".app-shell")).columnGap),
       workspace: box(".workspace"),
       assistant: box(".assistant"),

@@ -41,7 +41,7 @@ async function showView(page, index) {
   await settle(page);
 }
 
-// The frame's arrangement as laid out: grid columns and the cards' boxes.
+// The frame's arrangement as laid out: its columns and the cards' boxes.
 function frameFacts(page) {
   return page.evaluate(() => {
     const box = (selector) => {
@@ -51,7 +51,11 @@ function frameFacts(page) {
     const shell = getComputedStyle(document.querySelector(".app-shell"));
     return {
       clientWidth: document.documentElement.clientWidth,
-      columns: shell.gridTemplateColumns.split(" ").map(parseFloat),
+      // The frame's columns: the widths of the cards that stand side by side under the top bar.
+      columns: (() => {
+        const cards = [".sidebar", ".workspace", ".assistant"].map((s) => document.querySelector(s).getBoundingClientRect());
+        return cards.filter((card) => Math.abs(card.top - cards[0].top) < 1).map((card) => card.width);
+      })(),
       padding: parseFloat(shell.paddingLeft),
       gap: parseFloat(shell.columnGap),
       topbar: box(".topbar"),
