@@ -1,5 +1,7 @@
 #include "main/key_announcer.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -8,14 +10,28 @@ namespace {
 
 constexpr const char* kKeyCount = "tessellon-keys-pressed";
 
+// A key the page leaves unhandled comes to the view's handlers a second time, the same event
+// handed back to GTK once the page has had it, perhaps after later keys: it must not be counted
+// twice (the page would hold the next click for a key that never comes). Only the X server's own
+// events carry a time: two keys sent by another program may share none, and are counted each.
 struct KeysPressed {
+  struct Key {
+    guint32 time = GDK_CURRENT_TIME;
+    guint16 keycode = 0;
+  };
   std::uint64_t count = 0;
-  // The last key counted: a key the page leaves unhandled comes to the view's handlers a second
-  // time, the same event handed back to GTK, and must not be counted twice (the page would hold
-  // the next click for a key that never comes). Only the X server's own events carry a time: two
-  // keys sent by another program may share none, and are counted each.
-  guint32 lastTime = 0;
-  guint16 lastKeycode = 0;
+  std::array<Key, 32> recent{};  // the last keys counted, oldest overwritten first
+
+  bool counted(const GdkEventKey& event) const {
+    return event.time != GDK_CURRENT_TIME &&
+           std::any_of(recent.begin(), recent.end(), [&](const Key& key) {
+             return key.time == event.time && key.keycode == event.hardware_keycode;
+           });
+  }
+  void add(const GdkEventKey& event) {
+    recent[count % recent.size()] = {event.time, event.hardware_keycode};
+    ++count;
+  }
 };
 
 KeysPressed& keysPressed(GtkWidget* view) {
@@ -24,13 +40,7 @@ KeysPressed& keysPressed(GtkWidget* view) {
 
 gboolean onKeyPressed(GtkWidget* view, GdkEventKey* event, gpointer /*data*/) noexcept {
   KeysPressed& keys = keysPressed(view);
-  if (event->time != GDK_CURRENT_TIME && event->time == keys.lastTime &&
-      event->hardware_keycode == keys.lastKeycode) {
-    return FALSE;
-  }
-  ++keys.count;
-  keys.lastTime = event->time;
-  keys.lastKeycode = event->hardware_keycode;
+  if (!keys.counted(*event)) keys.add(*event);
   return FALSE;
 }
 

@@ -18,7 +18,7 @@ facts=$(python3 "$here/window_shot.py" "$window" "$work/shot.png")
 read -r add_x add_y <<<"$(python3 -c "import json, sys; f = json.loads(sys.argv[1]); b = [b for b in f['primary'] if b[0] > 260][0]; print((b[0] + b[2]) // 2, (b[1] + b[3]) // 2)" "$facts")"
 # Pressed as a person presses them (through the X server, not sent to the window), so that they
 # carry the server's time.
-xdotool key t a Escape
+xdotool key t a s k Escape q w e
 sleep 1.5
 xdotool mousemove --window "$window" "$add_x" "$add_y"
 sleep 0.5
