@@ -58,3 +58,23 @@ windows_titled() {
   done
   return 0
 }
+
+# Starts PROGRAM in a clean environment and waits until its window is shown, focused, and the
+# start-up entries are written; sets `window`.
+start_program_window() {
+  setsid "${isolated[@]}" dbus-run-session -- "$1" 2>"$work/app.stderr" &
+  groups+=($!)
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' | head -n1) ||
+    fail "no window"
+  wait_for_start_up_entries || fail "the program wrote no start-up entries"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 2
+}
+
+# "X Y": the middle of the shown pane's Add button (the primary blue right of the navigation).
+add_button_point() {
+  local here facts
+  here=$(dirname "${BASH_SOURCE[0]}")
+  facts=$(python3 "$here/window_shot.py" "$window" "$work/shot.png")
+  python3 -c "import json, sys; f = json.loads(sys.argv[1]); b = [b for b in f['primary'] if b[0] > 260][0]; print((b[0] + b[2]) // 2, (b[1] + b[3]) // 2)" "$facts"
+}
