@@ -157,8 +157,6 @@ test("keyboard focus shows a ring on every kind of control that stands out from 
     await page.keyboard.press("Tab");
     const focus = await page.evaluate(() => {
       const element = document.activeElement;
-      // Buttons animate every change; read the ring where it comes to rest.
-      element.getAnimations().forEach((animation) => animation.finish());
       const style = getComputedStyle(element);
       return {
         kind: `${element.tagName.toLowerCase()}${element.type ? `[${element.type}]` : ""}.${element.className}`,
@@ -179,6 +177,32 @@ test("keyboard focus shows a ring on every kind of control that stands out from 
     "border-top-color": "rgb(96, 165, 250)",
     "box-shadow": "rgba(37, 99, 235, 0.12) 0px 0px 0px 3px",
   });
+});
+
+test("switching views and ticking a task start no animation", async (t) => {
+  const { page } = await openWorkspace(t, { workspace: populatedWorkspace() });
+  // Read as soon as the page shows the change: an animation it started would still be running.
+  const animationsAfter = async (change, shown, arg) => {
+    await page.evaluate(change, arg);
+    await page.waitForFunction(shown, arg);
+    return page.evaluate(() => document.getAnimations().map((animation) => animation.transitionProperty ?? animation.animationName));
+  };
+  for (const index of [1, 2, 0]) {
+    const shown = await animationsAfter(
+      (index) => document.querySelectorAll(".nav-buttons button")[index].click(),
+      (index) => document.querySelectorAll(".nav-buttons button")[index].classList.contains("active"),
+      index,
+    );
+    assert.deepEqual(shown, [], `view ${index}`);
+  }
+  const row = await page.locator("#task-rows tr.task-row").first();
+  const wasDone = await row.evaluate((element) => element.classList.contains("done-row"));
+  const ticked = await animationsAfter(
+    () => document.querySelector("#task-rows tr.task-row input[type=checkbox]").click(),
+    (wasDone) => document.querySelector("#task-rows tr.task-row").classList.contains("done-row") !== wasDone,
+    wasDone,
+  );
+  assert.deepEqual(ticked, [], "tick");
 });
 
 test("every Chinese text of the interface is drawn with a CJK font", async (t) => {
