@@ -9,25 +9,12 @@ import path from "node:path";
 import { launchBrowser, makeTempDir, openPage, startServer } from "../tests/e2e/support.mjs";
 import { generateWorkspace, writeWorkspaceStore } from "../tests/e2e/workspace_fixture.mjs";
 import { median } from "./page_timing.mjs";
+import { plainDocument } from "./plain_document.mjs";
 
 const build = path.resolve(process.argv[2] ?? "build/release");
 const passes = Number(process.argv[3] ?? 5);
 const kTasks = 2000;
 process.env.TESSELLON_WEB = path.join(build, "tessellon-web");
-
-// The app's document as it stands, with the task table holding `count` copies of its rows.
-function plainDocument(count) {
-  return (async (count) => {
-    const css = await (await fetch("./style.css")).text();
-    const root = document.getElementById("root").cloneNode(true);
-    const rows = [...document.querySelectorAll("#task-rows tr.task-row")];
-    const body = root.querySelector("#task-rows");
-    body.replaceChildren(...Array.from({ length: count }, (_, i) => rows[i % rows.length].cloneNode(true)));
-    const lang = document.documentElement.lang;
-    return `<!doctype html><html lang="${lang}"><head><meta charset="utf-8"><style>${css}</style></head>` +
-      `<body><div id="root">${root.innerHTML}</div></body></html>`;
-  })(count);
-}
 
 // In the page: scrolls the task table's pane through, one screen a step. Returns each step's
 // time to its frame, to its rows being filled, and the whole pass.

@@ -49,7 +49,7 @@ std::vector<std::string> credentialNames() {
 struct Host {
   Host(DataFolderLock held, HostOptions hostOptions, std::unique_ptr<EglDriversHidden> hidden)
       : ports(std::move(held), {.readAhead = credentialNames()}),
-        options(hostOptions),
+        options(std::move(hostOptions)),
         eglDriversHidden(std::move(hidden)) {}
 
   LinuxPorts ports;
@@ -254,7 +254,7 @@ void onStartup(GApplication* application, gpointer data) noexcept {
     return;
   }
   try {
-    launch->host = std::make_unique<Host>(std::move(*lock), launch->options,
+    launch->host = std::make_unique<Host>(std::move(*lock), std::move(launch->options),
                                           std::move(launch->eglDriversHidden));
   } catch (const std::exception& failure) {
     reportFatal(failure.what());
@@ -288,16 +288,16 @@ void onActivate(GtkApplication* application, gpointer data) noexcept {
   gtk_widget_show(GTK_WIDGET(host->view));
   g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), host);
 
-  if (host->options.emptyPage) {
+  if (host->options.plainPage) {
     g_signal_connect(host->view, "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) noexcept {
                        auto* probe = static_cast<StartupProbe*>(data);
                        if (event == WEBKIT_LOAD_FINISHED && probe != nullptr) {
-                         probe->emptyPageLoaded();
+                         probe->plainPageLoaded();
                        }
                      }),
                      host->options.probe);
-    webkit_web_view_load_html(host->view, "<!DOCTYPE html><html><body></body></html>", kPageUri);
+    webkit_web_view_load_html(host->view, host->options.plainPage->c_str(), kPageUri);
     gtk_window_present(GTK_WINDOW(window));
     return;
   }
@@ -327,7 +327,7 @@ int runDesktopHost(const char* programName, HostOptions options) {
     reportFatal("the window system cannot be reached (no display)");
     return 1;
   }
-  Launch launch{options, std::move(eglDriversHidden), nullptr, 0};
+  Launch launch{std::move(options), std::move(eglDriversHidden), nullptr, 0};
   const GObjectOwner<GtkApplication> application(
       gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(application.get(), "startup", G_CALLBACK(onStartup), &launch);

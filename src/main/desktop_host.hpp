@@ -1,21 +1,25 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace tessellon {
 
-// Told when the page is first on screen; for the start-up benchmark only.
+// Told when the page is first on screen; for the benchmarks only.
 class StartupProbe {
  public:
   virtual ~StartupProbe() = default;
   // The first update from the program has been applied to the page.
   virtual void firstUpdateApplied() = 0;
-  // With `emptyPage`: the empty page has finished loading.
-  virtual void emptyPageLoaded() = 0;
+  // With `plainPage`: that page has finished loading.
+  virtual void plainPageLoaded() = 0;
 };
 
 struct HostOptions {
   StartupProbe* probe = nullptr;
-  // Show an empty page instead of the workspace: the baseline of the start-up benchmark.
-  bool emptyPage = false;
+  // The HTML shown instead of the workspace, with no session behind it: the baselines of the
+  // benchmarks (an empty page for start-up, a plain copy of the document for scrolling).
+  std::optional<std::string> plainPage;
 };
 
 // Runs the desktop program: one window with the page in a web-view, until the window closes.
