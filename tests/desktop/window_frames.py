@@ -3,7 +3,8 @@
 SETTLE seconds after it ends, and prints the number of drawing reports (X Damage, one per
 rectangle drawn), the area they cover in pixels, and how long after COMMAND started the first
 and the last rectangle larger than PIXELS (default 0) were drawn: the time until the window showed
-the answer, when smaller ones (a caret's blink, the clock's tick) are not part of it.
+the answer, when smaller ones (a caret's blink, the clock's tick) are not part of it; then when
+COMMAND ended.
 Usage: window_frames.py WINDOW SETTLE [--larger-than PIXELS] COMMAND [ARG...]"""
 import ctypes
 import select
@@ -69,12 +70,13 @@ def main():
 
     running = subprocess.Popen(command)
     take(lambda: 0 if running.poll() is not None else None)
+    ended = time.monotonic() - started
     end = time.monotonic() + settle
     take(lambda: end - time.monotonic())
     def ms(at):
         return "none" if at is None else round(at * 1000)
     print(f"{reports} reports, {area} pixels, larger than {larger_than}: first at {ms(first)} ms, "
-          f"last at {ms(last)} ms")
+          f"last at {ms(last)} ms; the command ended at {ms(ended)} ms")
     sys.exit(running.returncode)
 
 

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Scrolling the task table of the real window with the mouse wheel, under Xvfb, against the same
+# GTK 3 + WebKitGTK host showing a plain page: the app's document with every task's row in the
+# table, its stylesheet and no script (bench/write_plain_page.mjs has Chromium write it through
+# tessellon-web). Both windows stay open and take turns pass by pass, the other one unmapped. A
+# pass scrolls NOTCHES notches down at 10 a second, looks at the view, then scrolls back up.
+# Per notch, for the program (or the bench host) and its web process together: the CPU (run time
+# of all their threads from /proc/PID/task/*/schedstat, each window's idle rate taken off), the
+# rectangles the window drew and their area in windows (tests/desktop/window_frames.py); per
+# rectangle drawn, the CPU; how long the window went on drawing after the wheel stopped; and how
+# much of the view was blank when scrolling down stopped (bench/blank_rows.py). The load average
+# stands beside each figure: the machine may be shared.
+#   [SHOTS=FOLDER] bench/real_scrolling.sh [BUILD_DIR] [TASKS] [NOTES] [PASSES] [NOTCHES]
+# BUILD_DIR is built with the bench preset (it needs bench/startup_probe), default build/bench;
+# 10,000 tasks, 2,000 notes, 5 passes of 30 notches by default. SHOTS keeps a picture of each
+# window where scrolling down stopped, for seeing that both scrolled the same table.
+set -euo pipefail
+build=$(realpath "${1:-build/bench}")
+tasks=${2:-10000}
+notes=${3:-2000}
+passes=${4:-5}
+notches=${5:-30}
+here=$(dirname "$(realpath "$0")")
+frames="$here/../tests/desktop/window_frames.py"
+# A private display, HOME and data folder; the sessions' process groups end with the script.
+source "$here/../tests/desktop/private_display.sh"
+node --input-type=module -e "
+  import { generateWorkspace, writeWorkspaceStore } from '$here/../tests/e2e/workspace_fixture.mjs';
+  await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $tasks, notes: $notes }));
+" "$store_folder"
+node "$here/write_plain_page.mjs" "$build" "$tasks" "$notes" "$work/plain.html"
+
+load() { cut -d' ' -f1 /proc/loadavg; }
+now_ms() { date +%s%3N; }
+# Run time in microseconds of all threads of a process, summed.
+run_time() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s / 1000 }'; }
+
+# Starts a program in a session of its own on the data folder DATA and waits until its window is
+# shown (the other window is unmapped by then); sets `window`, `program_pid` and `web_pid`.
+start_window() {
+  local data=$1 session_pid
+  shift
+  setsid env XDG_DATA_HOME="$data" dbus-run-session -- "$@" >/dev/null 2>&1 &
+  session_pid=$!
+  groups+=("$session_pid")
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellon$' | head -n1)
+  program_pid=""; web_pid=""
+  for _ in $(seq 300); do  # by their names, cut to 15 characters
+    program_pid=$(pgrep -s "$session_pid" -x "$(basename "$1" | cut -c1-15)" | head -n1 || true)
+    web_pid=$(pgrep -s "$session_pid" -x WebKitWebProces | head -n1 || true)
+    [ -n "$program_pid" ] && [ -n "$web_pid" ] && break
+    sleep 0.1
+  done
+  if [ -z "$program_pid" ] || [ -z "$web_pid" ]; then fail "no program or web process for $1"; fi
+}
+
+# Waits until both processes of a window use under a tenth of a core over a second: a page of
+# 10,000 rows is laid out and painted for seconds after it has loaded.
+wait_until_quiet() {
+  local p0 w0
+  for _ in $(seq 60); do
+    p0=$(run_time "$2"); w0=$(run_time "$3")
+    sleep 1
+    [ $(( $(run_time "$2") + $(run_time "$3") - p0 - w0 )) -lt 100000 ] && return 0
+  done
+  fail "the window of $2 never settled"
+}
+
+# Microseconds of CPU a second both processes of a window use while it shows and does nothing.
+idle_rate() {
+  local p0 w0 s0
+  p0=$(run_time "$2"); w0=$(run_time "$3"); s0=$(now_ms)
+  sleep 10
+  echo $(( ($(run_time "$2") + $(run_time "$3") - p0 - w0) * 1000 / ($(now_ms) - s0) ))
+}
+
+start_window "$XDG_DATA_HOME" "$build/tessellon"
+app=("$window" "$program_pid" "$web_pid")
+sleep 12  # start-up done, the first frame drawn
+wait_until_quiet "${app[@]}"
+app_idle=$(idle_rate "${app[@]}")
+# The pointer stands over the middle of the table: its first row's line starts where Add does.
+read -r width height pointer_x pointer_y column_x <<<"$(python3 -c "
+import json, sys
+f = json.loads(sys.argv[1])
+add = [b for b in f['primary'] if b[0] > 260][0]
+line = [b for b in f['soft'] if b[0] == add[0] and b[3] - b[1] <= 1 and b[1] > add[3]][0]
+print(f['width'], f['height'], add[0] + (f['width'] - add[0]) // 2, line[3] + 240, add[0] + 4)
+" "$(python3 "$here/../tests/desktop/window_shot.py" "$window" "$work/shot.png")")"
+xdotool windowunmap --sync "$window"
+
+mkdir -p "$work/plain-data"
+start_window "$work/plain-data" "$build/bench/startup_probe" page "$work/plain.html" --stay
+plain=("$window" "$program_pid" "$web_pid")
+wait_until_quiet "${plain[@]}"
+plain_idle=$(idle_rate "${plain[@]}")
+xdotool windowunmap --sync "$window"
+
+# Rectangles and pixels from window_frames.py's answer, the last rectangle after the command ended.
+drawn() { sed -E 's/^([0-9]+) reports, ([0-9]+) pixels.*last at ([0-9none]+) ms; the command ended at ([0-9]+) ms$/\1 \2 \3 \4/'; }
+
+# One pass in the window WINDOW PROGRAM_PID WEB_PID with IDLE microseconds a second taken off.
+# Prints "CPU_US RECTANGLES PIXELS BLANK_LINES LINES DRAWING_AFTER_DOWN_MS DRAWING_AFTER_UP_MS".
+scroll_pass() {
+  local window=$1 program=$2 web=$3 idle=$4 p0 w0 s0 r1 a1 r2 a2 r3 a3 last ended blank lines
+  local after_down after_up
+  xdotool windowmap --sync "$window"
+  wait_until_quiet "$window" "$program" "$web"  # the whole window is drawn again once shown
+  xdotool mousemove --window "$window" "$pointer_x" "$pointer_y"
+  sleep 0.5
+  p0=$(run_time "$program"); w0=$(run_time "$web"); s0=$(now_ms)
+  read -r r1 a1 _ _ <<<"$(python3 "$frames" "$window" 0 \
+    xdotool click --repeat "$notches" --delay 100 5 | drawn)"
+  # The view as the wheel stopped, then what the window drew after that.
+  { read -r blank lines; read -r r2 a2 last _; } < <(python3 "$frames" "$window" 1.5 \
+    python3 "$here/blank_rows.py" "$window" "$column_x" "${SHOTS:+$SHOTS/$window-$(now_ms).png}" | drawn)
+  after_down=${last/none/0}
+  read -r r3 a3 last ended <<<"$(python3 "$frames" "$window" 1.5 \
+    xdotool click --repeat "$notches" --delay 100 4 | drawn)"
+  after_up=$(( ${last/none/0} > ended ? ${last/none/0} - ended : 0 ))
+  echo $(( $(run_time "$program") + $(run_time "$web") - p0 - w0 - idle * ($(now_ms) - s0) / 1000 )) \
+    $((r1 + r2 + r3)) $((a1 + a2 + a3)) "$blank" "$lines" "$after_down" "$after_up"
+  xdotool windowunmap --sync "$window"
+}
+
+[ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS"
+echo "scrolling $tasks tasks ($notes notes) in a ${width}x$height window: $passes passes of $notches notches" \
+  "down and up at 10 a second; idle taken off: the app $((app_idle / 1000)) ms a second, the plain" \
+  "page $((plain_idle / 1000)) ms a second"
+for pass in $(seq "$passes"); do
+  l0=$(load)
+  # Which one goes first alternates, so that neither always follows the other.
+  if [ $((pass % 2)) -eq 1 ]; then
+    a=$(scroll_pass "${app[@]}" "$app_idle"); p=$(scroll_pass "${plain[@]}" "$plain_idle")
+  else
+    p=$(scroll_pass "${plain[@]}" "$plain_idle"); a=$(scroll_pass "${app[@]}" "$app_idle")
+  fi
+  awk -v pass="$pass" -v a="$a" -v p="$p" -v n=$((2 * notches)) -v window=$((width * height)) \
+    -v load="$l0 to $(load)" 'BEGIN {
+    split(a, x, " "); split(p, y, " ")
+    printf "pass %d: CPU a notch: the app %.1f ms, the plain page %.1f ms, ratio %.2f; CPU a rectangle drawn: %.1f against %.1f ms, ratio %.2f (load %s)\n",
+      pass, x[1] / 1000 / n, y[1] / 1000 / n, x[1] / y[1], x[1] / 1000 / x[2], y[1] / 1000 / y[2], (x[1] / x[2]) / (y[1] / y[2]), load
+    printf "pass %d: rectangles a notch %.2f against %.2f (%.2f against %.2f windows of area); blank lines in the table as the wheel stopped %d against %d of %d; drawing went on after the wheel stopped, down %d against %d ms, up %d against %d ms\n",
+      pass, x[2] / n, y[2] / n, x[3] / n / window, y[3] / n / window, x[4], y[4], x[5], x[6], y[6], x[7], y[7]
+  }' | tee -a "$work/passes"
+done
+# The spread of the paired ratios.
+for what in "CPU a notch" "CPU a rectangle drawn"; do
+  sed -nE "s/.*$what: [^;]*, ratio ([0-9.]+).*/\1/p" "$work/passes" | sort -n |
+    awk -v what="$what" '{ v[NR] = $1 } END { printf "%s, the app against the plain page: median %s (%s to %s over %d passes)\n", what, v[int((NR + 1) / 2)], v[1], v[NR], NR }'
+done
