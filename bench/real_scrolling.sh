@@ -4,16 +4,16 @@
 # table, its stylesheet and no script (bench/write_plain_page.mjs has Chromium write it through
 # tessellon-web). Both windows stay open and take turns pass by pass, the other one unmapped. A
 # pass scrolls NOTCHES notches down at 10 a second, looks at the view, then scrolls back up.
-# Per notch, for the program (or the bench host) and its web process together: the CPU (run time
-# of all their threads from /proc/PID/task/*/schedstat, each window's idle rate taken off), the
+# Per notch, for the program (or the bench host) and its web process together: the CPU (from
+# /proc/PID/stat, each window's idle rate taken off), the
 # rectangles the window drew and their area in windows (tests/desktop/window_frames.py); per
-# rectangle drawn, the CPU; how long the window went on drawing after the wheel stopped; and how
-# much of the view was blank when scrolling down stopped (bench/blank_rows.py). The load average
+# rectangle drawn, the CPU; how much of the view was blank when the wheel stopped below
+# (bench/blank_rows.py); and how long the window went on drawing once it stopped above. The load average
 # stands beside each figure: the machine may be shared.
 #   [SHOTS=FOLDER] bench/real_scrolling.sh [BUILD_DIR] [TASKS] [NOTES] [PASSES] [NOTCHES]
 # BUILD_DIR is built with the bench preset (it needs bench/startup_probe), default build/bench;
-# 10,000 tasks, 2,000 notes, 5 passes of 30 notches by default. SHOTS keeps a picture of each
-# window where scrolling down stopped, for seeing that both scrolled the same table.
+# 10,000 tasks, 2,000 notes, 5 passes of 30 notches by default. SHOTS keeps pictures of each
+# window as scrolling down stopped and 1.5 s later, for seeing that both scrolled the same table.
 set -euo pipefail
 build=$(realpath "${1:-build/bench}")
 tasks=${2:-10000}
@@ -32,8 +32,12 @@ node "$here/write_plain_page.mjs" "$build" "$tasks" "$notes" "$work/plain.html"
 
 load() { cut -d' ' -f1 /proc/loadavg; }
 now_ms() { date +%s%3N; }
-# Run time in microseconds of all threads of a process, summed.
-run_time() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s / 1000 }'; }
+# CPU time of a process in microseconds, its ended threads' included: the web process's helper
+# threads come and go while it scrolls, and the sum over /proc/PID/task/*/schedstat that
+# bench/real_window.sh reads loses the whole run time of a thread that ended. The kernel keeps
+# this total exact and shows it in clock ticks, 10 ms against the seconds of a pass.
+tick_us=$((1000000 / $(getconf CLK_TCK)))
+run_time() { awk -v tick="$tick_us" '{ sub(/^.*\) /, ""); printf "%d", ($12 + $13) * tick }' /proc/"$1"/stat; }
 
 # Starts a program in a session of its own on the data folder DATA and waits until its window is
 # shown (the other window is unmapped by then); sets `window`, `program_pid` and `web_pid`.
@@ -96,30 +100,39 @@ wait_until_quiet "${plain[@]}"
 plain_idle=$(idle_rate "${plain[@]}")
 xdotool windowunmap --sync "$window"
 
-# Rectangles and pixels from window_frames.py's answer, the last rectangle after the command ended.
-drawn() { sed -E 's/^([0-9]+) reports, ([0-9]+) pixels.*last at ([0-9none]+) ms; the command ended at ([0-9]+) ms$/\1 \2 \3 \4/'; }
+# A pass: the wheel down, a look at the view as it stopped, a pause for what follows to be drawn,
+# the wheel back up. Run by window_frames.py, which watches the whole pass; reads its window and
+# the rest from the environment.
+wheel_pass() {
+  xdotool click --repeat "$notches" --delay 100 5
+  python3 "$here/blank_rows.py" "$window" "$column_x" "$shot_stopped" >"$work/blank"
+  sleep 1.5
+  if [ -n "$shot_settled" ]; then
+    python3 "$here/../tests/desktop/window_shot.py" "$window" "$shot_settled" >/dev/null
+  fi
+  xdotool click --repeat "$notches" --delay 100 4
+}
 
-# One pass in the window WINDOW PROGRAM_PID WEB_PID with IDLE microseconds a second taken off.
-# Prints "CPU_US RECTANGLES PIXELS BLANK_LINES LINES DRAWING_AFTER_DOWN_MS DRAWING_AFTER_UP_MS".
+# One pass of NAME's window WINDOW PROGRAM_PID WEB_PID with IDLE microseconds a second taken off.
+# Prints "CPU_US RECTANGLES PIXELS BLANK_LINES LINES DRAWING_AFTER_MS": what the window drew after
+# the wheel stopped is timed by its frames, which redraw at least a tenth of it, not by the clock's
+# tick.
 scroll_pass() {
-  local window=$1 program=$2 web=$3 idle=$4 p0 w0 s0 r1 a1 r2 a2 r3 a3 last ended blank lines
-  local after_down after_up
+  local name=$1 window=$2 program=$3 web=$4 idle=$5 p0 w0 s0 drawn blank lines
   xdotool windowmap --sync "$window"
   wait_until_quiet "$window" "$program" "$web"  # the whole window is drawn again once shown
   xdotool mousemove --window "$window" "$pointer_x" "$pointer_y"
   sleep 0.5
   p0=$(run_time "$program"); w0=$(run_time "$web"); s0=$(now_ms)
-  read -r r1 a1 _ _ <<<"$(python3 "$frames" "$window" 0 \
-    xdotool click --repeat "$notches" --delay 100 5 | drawn)"
-  # The view as the wheel stopped, then what the window drew after that.
-  { read -r blank lines; read -r r2 a2 last _; } < <(python3 "$frames" "$window" 1.5 \
-    python3 "$here/blank_rows.py" "$window" "$column_x" "${SHOTS:+$SHOTS/$window-$(now_ms).png}" | drawn)
-  after_down=${last/none/0}
-  read -r r3 a3 last ended <<<"$(python3 "$frames" "$window" 1.5 \
-    xdotool click --repeat "$notches" --delay 100 4 | drawn)"
-  after_up=$(( ${last/none/0} > ended ? ${last/none/0} - ended : 0 ))
+  drawn=$(env notches="$notches" window="$window" column_x="$column_x" here="$here" work="$work" \
+    shot_stopped="${SHOTS:+$SHOTS/$name-$pass-stopped.png}" shot_settled="${SHOTS:+$SHOTS/$name-$pass-settled.png}" \
+    python3 "$frames" "$window" 1.5 --larger-than $((width * height / 10)) \
+    bash -c "$(declare -f wheel_pass); wheel_pass" |
+    sed -E 's/^([0-9]+) reports, ([0-9]+) pixels.*last at ([0-9]+|none) ms; the command ended at ([0-9]+) ms$/\1 \2 \3 \4/')
+  read -r blank lines <"$work/blank"
   echo $(( $(run_time "$program") + $(run_time "$web") - p0 - w0 - idle * ($(now_ms) - s0) / 1000 )) \
-    $((r1 + r2 + r3)) $((a1 + a2 + a3)) "$blank" "$lines" "$after_down" "$after_up"
+    "$(awk '{ print $1, $2 }' <<<"$drawn")" "$blank" "$lines" \
+    "$(awk '{ print $3 == "none" || $3 < $4 ? 0 : $3 - $4 }' <<<"$drawn")"
   xdotool windowunmap --sync "$window"
 }
 
@@ -131,17 +144,17 @@ for pass in $(seq "$passes"); do
   l0=$(load)
   # Which one goes first alternates, so that neither always follows the other.
   if [ $((pass % 2)) -eq 1 ]; then
-    a=$(scroll_pass "${app[@]}" "$app_idle"); p=$(scroll_pass "${plain[@]}" "$plain_idle")
+    a=$(scroll_pass app "${app[@]}" "$app_idle"); p=$(scroll_pass plain "${plain[@]}" "$plain_idle")
   else
-    p=$(scroll_pass "${plain[@]}" "$plain_idle"); a=$(scroll_pass "${app[@]}" "$app_idle")
+    p=$(scroll_pass plain "${plain[@]}" "$plain_idle"); a=$(scroll_pass app "${app[@]}" "$app_idle")
   fi
   awk -v pass="$pass" -v a="$a" -v p="$p" -v n=$((2 * notches)) -v window=$((width * height)) \
     -v load="$l0 to $(load)" 'BEGIN {
     split(a, x, " "); split(p, y, " ")
     printf "pass %d: CPU a notch: the app %.1f ms, the plain page %.1f ms, ratio %.2f; CPU a rectangle drawn: %.1f against %.1f ms, ratio %.2f (load %s)\n",
       pass, x[1] / 1000 / n, y[1] / 1000 / n, x[1] / y[1], x[1] / 1000 / x[2], y[1] / 1000 / y[2], (x[1] / x[2]) / (y[1] / y[2]), load
-    printf "pass %d: rectangles a notch %.2f against %.2f (%.2f against %.2f windows of area); blank lines in the table as the wheel stopped %d against %d of %d; drawing went on after the wheel stopped, down %d against %d ms, up %d against %d ms\n",
-      pass, x[2] / n, y[2] / n, x[3] / n / window, y[3] / n / window, x[4], y[4], x[5], x[6], y[6], x[7], y[7]
+    printf "pass %d: rectangles a notch %.2f against %.2f (%.2f against %.2f windows of area); blank lines in the table as the wheel stopped below %d against %d of %d; drawing went on %d against %d ms after it stopped above\n",
+      pass, x[2] / n, y[2] / n, x[3] / n / window, y[3] / n / window, x[4], y[4], x[5], x[6], y[6]
   }' | tee -a "$work/passes"
 done
 # The spread of the paired ratios.
