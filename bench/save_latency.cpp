@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
       const pid_t child = ::fork();
       if (child == 0) {
-        for (volatile unsigned long spin = 0;; spin = spin + 1) {
+        for (volatile unsigned long spin = 0;;) {
+          spin = spin + 1;
         }
       }
       hogs.push_back(child);
