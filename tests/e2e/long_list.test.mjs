@@ -115,6 +115,26 @@ test("typing in a dialog over a long table leaves the table's rows and spacers a
   assert.equal(await page.evaluate(() => window.tableChanges), 0);
 });
 
+test("a long table out of sight keeps its rows: shown again, it puts in and takes out none", async (t) => {
+  const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: kTasks, notes: 3 }) });
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.locator("#task-table tbody tr.task-row").first().waitFor();
+  const show = async (index) => {
+    await page.evaluate((index) => document.querySelectorAll(".nav-buttons button")[index].click(), index);
+    await page.waitForFunction((index) => document.querySelectorAll(".nav-buttons button")[index].classList.contains("active"), index);
+    // Frames and idle time pass, in which the page brings its lists in line.
+    await page.waitForTimeout(600);
+  };
+  await page.waitForTimeout(600);
+  await page.evaluate(() => {
+    window.rowChanges = 0;
+    new MutationObserver((records) => (window.rowChanges += records.length)).observe(document.getElementById("task-rows"), { childList: true });
+  });
+  await show(1);
+  await show(0);
+  assert.equal(await page.evaluate(() => window.rowChanges), 0);
+});
+
 test("rows scrolled into the document a screen at a time come with their markup, never blank first", async (t) => {
   const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: kTasks, notes: 0 }) });
   await page.setViewportSize({ width: 1400, height: 900 });

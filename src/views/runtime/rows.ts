@@ -412,6 +412,9 @@ function refreshRowWindows(whenIdle: boolean): void {
   for (const [id, list] of lists) {
     if (!list.container.isConnected) {
       lists.delete(id);
+    } else if (list.container.getClientRects().length === 0) {
+      // Out of sight, as in a view not shown: its rows stay as they are until it is shown again,
+      // when the same place in the list needs the same rows.
     } else if (list.order.size >= kWindowFrom && !whenIdle && keepsView(list)) {
       refreshWhenIdle();
     } else if (list.order.size >= kWindowFrom) {
