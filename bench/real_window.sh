@@ -3,10 +3,10 @@
 # the task editor's title at 12 keys a second, and CPU while the window sits idle, each for the
 # program and its web process together (run time of all their threads from /proc/PID/task/*/schedstat,
 # exact to the microsecond where the clock-tick counts of /proc/PID/stat are 10 ms samples); and
-# how long the window takes to show a view switch, a ticked task and a search key, read from its
-# pixels (bench/window_latency.py), and to open the task editor, read from what the X server saw
-# it draw (tests/desktop/window_frames.py). The load average stands beside each figure: the
-# machine may be shared.
+# how long the window takes to show a view switch, a ticked task, a search key and the task editor,
+# read from what the X server saw it draw (tests/desktop/window_frames.py, X Damage: no reading of
+# the window's pixels competing with the program for the CPU). The load average stands beside each
+# figure: the machine may be shared.
 #   [SHOT=FILE] bench/real_window.sh [PROGRAM] [TASKS] [NOTES]
 # PROGRAM defaults to build/release/tessellon; TASKS and NOTES (default 0) tasks and notes are
 # generated into the store first, as bench/seed_store.mjs does.
@@ -92,33 +92,42 @@ lines = [b for b in f['soft'] if b[0] == add[0] and b[3] - b[1] <= 1 and b[1] > 
 tick = (add[0] + 16, lines[0][3] + 23) if lines else (0, 0)  # an empty table has no row to tick
 print((nav[0] + nav[2]) // 2, (nav[1] + nav[3]) // 2, nav[3] - nav[1] + 8,
       (add[0] + add[2]) // 2, (add[1] + add[3]) // 2, *tick)" "$facts")"
-pane_left=$((nav_x * 2 + 20))
-# Until the last change: what a view switch or a tick draws may come in more than one frame.
-latency() { python3 "$here/window_latency.py" "$window" "$pane_left" "$@" | awk '{ print $NF }'; }
+# Runs an xdotool command and prints the ms until the last rectangle larger than PIXELS the window
+# drew within a second after it: what a view switch or a tick draws may come in more than one
+# frame, and a caret's blink, the clock's tick and a button's pressed look are smaller. The start
+# of xdotool itself, a few ms, is counted in.
+drawn_after() {
+  local pixels=$1
+  shift
+  python3 "$here/../tests/desktop/window_frames.py" "$window" 1 --larger-than "$pixels" xdotool "$@" |
+    sed 's/.*last at //; s/ ms.*//'
+}
+click_at() { drawn_after "$1" mousemove --window "$window" "$2" "$3" click 1; }
 median() { tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 notes_ms=(); calendar_ms=(); tasks_ms=()
 for _ in 1 2 3; do
-  notes_ms+=("$(latency click "$nav_x" $((nav_y + nav_step)))")
-  calendar_ms+=("$(latency click "$nav_x" $((nav_y + 2 * nav_step)))")
-  tasks_ms+=("$(latency click "$nav_x" "$nav_y")")
+  notes_ms+=("$(click_at 200000 "$nav_x" $((nav_y + nav_step)))")
+  calendar_ms+=("$(click_at 200000 "$nav_x" $((nav_y + 2 * nav_step)))")
+  tasks_ms+=("$(click_at 200000 "$nav_x" "$nav_y")")
 done
 echo "tasks $tasks, notes $notes: switching views, until drawn: notes $(echo "${notes_ms[@]}" | median) ms, calendar $(echo "${calendar_ms[@]}" | median) ms, tasks $(echo "${tasks_ms[@]}" | median) ms (each the median of 3: ${notes_ms[*]} / ${calendar_ms[*]} / ${tasks_ms[*]}; load $(load))"
 if [ "$tick_x" -gt 0 ]; then
   tick_ms=()
-  for _ in 1 2 3; do tick_ms+=("$(latency click "$tick_x" "$tick_y")"); done
+  for _ in 1 2 3; do tick_ms+=("$(click_at 20000 "$tick_x" "$tick_y")"); done
   echo "tasks $tasks, notes $notes: ticking a task, until drawn: $(echo "${tick_ms[@]}" | median) ms (median of ${tick_ms[*]}; load $(load))"
 fi
 # Search: each key of a query typed into the search field (Ctrl+F), until the table below it shows
-# the answer; then Escape, which clears it and brings every task back.
+# the answer (the field's own line is smaller); then Escape, which clears it and brings every task
+# back.
 xdotool key ctrl+f  # through the X server, as a person presses it
 sleep 1
 search_ms=()
 read -r sp0 _ sw0 _ <<<"$(usage)"
 for key in t a s k space 1 2; do
-  search_ms+=("$(python3 "$here/window_latency.py" "$window" "$pane_left,$((add_y + 40))" key "$key" | awk '{ print $NF }')")
+  search_ms+=("$(drawn_after 50000 key "$key")")
 done
 read -r sp1 _ sw1 _ <<<"$(usage)"
-clear_ms=$(python3 "$here/window_latency.py" "$window" "$pane_left,$((add_y + 40))" key Escape | awk '{ print $NF }')
+clear_ms=$(drawn_after 50000 key Escape)
 echo "tasks $tasks, notes $notes: search, one key typed until the table shows the answer: $(echo "${search_ms[@]}" | median) ms (median of ${search_ms[*]}; CPU a key: program $(((sp1 - sp0) / 7000)) ms, web process $(((sw1 - sw0) / 7000)) ms, idle not taken off); Escape until every task is back: $clear_ms ms (load $(load))"
 sleep 1
 
