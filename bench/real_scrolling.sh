@@ -30,14 +30,7 @@ node --input-type=module -e "
 " "$store_folder"
 node "$here/write_plain_page.mjs" "$build" "$tasks" "$notes" "$work/plain.html"
 
-load() { cut -d' ' -f1 /proc/loadavg; }
-now_ms() { date +%s%3N; }
-# CPU time of a process in microseconds, its ended threads' included: the web process's helper
-# threads come and go while it scrolls, and the sum over /proc/PID/task/*/schedstat that
-# bench/real_window.sh reads loses the whole run time of a thread that ended. The kernel keeps
-# this total exact and shows it in clock ticks, 10 ms against the seconds of a pass.
-tick_us=$((1000000 / $(getconf CLK_TCK)))
-run_time() { awk -v tick="$tick_us" '{ sub(/^.*\) /, ""); printf "%d", ($12 + $13) * tick }' /proc/"$1"/stat; }
+source "$here/process_cpu.sh"
 
 # Starts a program in a session of its own on the data folder DATA and waits until its window is
 # shown (the other window is unmapped by then); sets `window`, `program_pid` and `web_pid`.

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # What the real window costs a person using it, under Xvfb: CPU and page faults per key typed into
 # the task editor's title at 12 keys a second, and CPU while the window sits idle, each for the
-# program and its web process together (run time of all their threads from /proc/PID/task/*/schedstat,
-# exact to the microsecond where the clock-tick counts of /proc/PID/stat are 10 ms samples); and
+# program and its web process together (from /proc/PID/stat, ended threads included); and
 # how long the window takes to show a view switch, a ticked task, a search key and the task editor,
 # read from what the X server saw it draw (tests/desktop/window_frames.py, X Damage: no reading of
 # the window's pixels competing with the program for the CPU). The load average stands beside each
@@ -44,11 +43,8 @@ done
 [ -n "$program_pid" ] && [ -n "$web_pid" ] || { echo "no program or web process" >&2; exit 1; }
 sleep 12  # start-up done, the first frame drawn
 
-load() { cut -d' ' -f1 /proc/loadavg; }
+source "$here/process_cpu.sh"
 hz=1000000  # the CPU figures below are in microseconds
-now_ms() { date +%s%3N; }
-# Run time in microseconds of all threads of a process, summed.
-run_time() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s / 1000 }'; }
 minor_faults() { awk '{ sub(/^.*\) /, ""); print $8 }' /proc/"$1"/stat; }
 # CPU and minor page faults of the program, then of the web process: "cpu faults cpu faults".
 usage() {
