@@ -135,6 +135,30 @@ test("a long table out of sight keeps its rows: shown again, it puts in and take
   assert.equal(await page.evaluate(() => window.rowChanges), 0);
 });
 
+test("where the browser has no idle callbacks, scrolling leaves the rows kept as they are until it pauses", async (t) => {
+  const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: kTasks, notes: 0 }) });
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.locator("#task-table tbody tr.task-row").first().waitFor();
+  await page.waitForTimeout(600);
+  const changes = await page.evaluate(async () => {
+    // As in WebKit.
+    window.requestIdleCallback = undefined;
+    let count = 0;
+    new MutationObserver((records) => (count += records.length)).observe(document.getElementById("task-rows"), { childList: true });
+    const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    // Within the rows kept below the view: nothing has to come in for the frames to show.
+    for (let step = 0; step < 30; step += 1) {
+      window.scrollBy(0, 30);
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
+    const whileScrolling = count;
+    await wait(500);
+    return { whileScrolling, afterwards: count };
+  });
+  assert.equal(changes.whileScrolling, 0);
+  assert.ok(changes.afterwards > 0, "the rows kept are brought in line once scrolling pauses");
+});
+
 test("rows scrolled into the document a screen at a time come with their markup, never blank first", async (t) => {
   const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: kTasks, notes: 0 }) });
   await page.setViewportSize({ width: 1400, height: 900 });

@@ -435,17 +435,23 @@ function keepsView(list: KeyedList): boolean {
 // Idle time comes between frames; a page that is never idle still gets there after a while.
 const kIdleWaitMs = 150;
 let idleRefreshScheduled = false;
+let quietTimer: ReturnType<typeof setTimeout> | undefined;
 
 function refreshWhenIdle(): void {
-  if (idleRefreshScheduled) return;
-  idleRefreshScheduled = true;
   const refresh = () => {
     idleRefreshScheduled = false;
     refreshRowWindows(true);
   };
-  // WebKit offers no idle callbacks yet.
-  if (typeof requestIdleCallback === "function") requestIdleCallback(refresh, { timeout: kIdleWaitMs });
-  else setTimeout(refresh, kIdleWaitMs / 3);
+  // WebKit offers no idle callbacks yet: there the page waits until it has been asked to for a
+  // while, so that scrolling brings the rows in line when it pauses, not every few frames.
+  if (typeof requestIdleCallback !== "function") {
+    clearTimeout(quietTimer);
+    quietTimer = setTimeout(refresh, kIdleWaitMs);
+    return;
+  }
+  if (idleRefreshScheduled) return;
+  idleRefreshScheduled = true;
+  requestIdleCallback(refresh, { timeout: kIdleWaitMs });
 }
 
 let refreshScheduled = false;
