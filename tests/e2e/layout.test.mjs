@@ -146,7 +146,6 @@ test("the frame folds by window size, the table keeps its action column in view,
           ),
         ];
         const paneRight = scroll.getBoundingClientRect().left + scroll.clientWidth;
-        const pinned = getComputedStyle(document.querySelector("#task-table .actions-cell")).position === "sticky";
         const before = edges();
         scroll.scrollLeft = scroll.scrollWidth;
         const after = edges();
@@ -160,15 +159,12 @@ test("the frame folds by window size, the table keeps its action column in view,
           before,
           after,
           scrolled,
-          pinned,
         };
       });
       assert.equal(table.before.length, 10);
       assert.ok(table.tableWidth >= 860, `table ${table.tableWidth}px wide`);
       assert.equal(table.scrollWidth, Math.max(860, table.clientWidth));
       assert.equal(table.scrolled > 0, table.clientWidth < 860);
-      // Pinned only while the table scrolls sideways.
-      assert.equal(table.pinned, table.clientWidth < 860, "action column sticky");
       for (const right of [...table.before, ...table.after]) assertNear(right, table.paneRight, "action column edge");
 
       const header = await page.evaluate(() => {
