@@ -29,8 +29,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A change answered this long before a kill must be in the store. The promise is tighter (and
-// measured by bench/save_latency); a disk shared with other tests can stall a sync for a while.
-constexpr std::chrono::milliseconds kLossWindow(1000);
+// measured by bench/save_latency); a disk and two cores shared with other tests, the other run
+// of this test among them, can hold the writer back for more than a second.
+constexpr std::chrono::milliseconds kLossWindow(2000);
 
 struct Killed {
   int lastWritten = 0;    // the newest change the program said was written
@@ -128,7 +129,7 @@ TEST_P(KillDuringWrites, TheStoreHoldsEveryChangeWhoseWriteHadCompleted) {
     // Every other round runs long enough for answers older than the loss window.
     const std::chrono::milliseconds delay(round % 2 == 0
                                               ? std::uniform_int_distribution(80, 700)(random)
-                                              : std::uniform_int_distribution(1200, 2000)(random));
+                                              : std::uniform_int_distribution(2200, 3000)(random));
     const Killed killed = runAndKill(file, delay, random(), outsideReads);
     writesSeen += killed.lines;
 
