@@ -442,7 +442,7 @@ function refreshWhenIdle(): void {
     idleRefreshScheduled = false;
     refreshRowWindows(true);
   };
-  // WebKit offers no idle callbacks yet: there the page waits until it has been asked to for a
+  // WebKit offers no idle callbacks yet: there the page waits until nothing has asked for a
   // while, so that scrolling brings the rows in line when it pauses, not every few frames.
   if (typeof requestIdleCallback !== "function") {
     clearTimeout(quietTimer);
