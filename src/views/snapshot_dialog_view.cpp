@@ -45,7 +45,7 @@ Html snapshotRow(const WorkspaceViewModel& vm, const StoredSnapshot& snapshot, b
 
 Html snapshotTable(const WorkspaceViewModel& vm, const SnapshotDialog& dialog) {
   Html html;
-  html.open("div", {{"class", "table-scroll snapshot-scroll"}})
+  html.open("div", {{"class", "table-scroll snapshot-scroll"}, Attr::boolean("data-watch-overflow", true)})
       .open("table", {{"id", "snapshot-table"}})
       .open("thead", {})
       .open("tr", {})

@@ -12,7 +12,7 @@ Html renderTablePane(const ViewContext& context, const TablePane& pane, bool emp
   Html html;
   html.open("section", {{"class", paneClass}, {"data-region", pane.region}});
   if (pane.above != nullptr) html.append(pane.above(context));
-  html.open("div", {{"class", "table-scroll"}})
+  html.open("div", {{"class", "table-scroll"}, Attr::boolean("data-watch-overflow", true)})
       .open("table", {{"id", pane.tableId}, {"aria-label", vm.tt(viewLabelKey(pane.view))}})
       .open("thead")
       .open("tr");

@@ -138,6 +138,11 @@ test("the frame folds by window size, the table keeps its action column in view,
       assertNear(frame.padding, width <= 760 ? 0.65 * 16 : 16, "frame padding");
 
       // The task table: never narrower than 860px; the action column pinned to the pane's right edge.
+      // The page marks a pane that scrolls sideways once it has been laid out at the new size.
+      await page.waitForFunction(() => {
+        const scroll = document.querySelector(".view.active .table-scroll");
+        return scroll.hasAttribute("data-overflows") === scroll.scrollWidth > scroll.clientWidth;
+      });
       const table = await page.evaluate(() => {
         const scroll = document.querySelector(".view.active .table-scroll");
         const edges = () => [
@@ -146,6 +151,7 @@ test("the frame folds by window size, the table keeps its action column in view,
           ),
         ];
         const paneRight = scroll.getBoundingClientRect().left + scroll.clientWidth;
+        const pinned = getComputedStyle(document.querySelector("#task-table .actions-cell")).position === "sticky";
         const before = edges();
         scroll.scrollLeft = scroll.scrollWidth;
         const after = edges();
@@ -159,12 +165,15 @@ test("the frame folds by window size, the table keeps its action column in view,
           before,
           after,
           scrolled,
+          pinned,
         };
       });
       assert.equal(table.before.length, 10);
       assert.ok(table.tableWidth >= 860, `table ${table.tableWidth}px wide`);
       assert.equal(table.scrollWidth, Math.max(860, table.clientWidth));
       assert.equal(table.scrolled > 0, table.clientWidth < 860);
+      // Pinned only while the table scrolls sideways.
+      assert.equal(table.pinned, table.clientWidth < 860, "action column sticky");
       for (const right of [...table.before, ...table.after]) assertNear(right, table.paneRight, "action column edge");
 
       const header = await page.evaluate(() => {

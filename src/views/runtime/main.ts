@@ -8,6 +8,7 @@ import { setFlags } from "./flags";
 import { HeldFile } from "./held_file";
 import { holdClicksBehindKeys } from "./keys_before_clicks";
 import { applyPatches } from "./patches";
+import { watchOverflow } from "./overflow";
 import { readAppMessage } from "./protocol";
 import { listenForShortcuts } from "./shortcuts";
 import { applyRowOperations, askForRowsWith, followScrolling, forgetRows, refreshRowWindowsSoon } from "./rows";
@@ -47,7 +48,10 @@ function start(): void {
       const moved = applyPatches(message.patches);
       applyRowOperations(message.rows);
       // A pane shown by this message shows other rows.
-      if (moved) refreshRowWindowsSoon();
+      if (moved) {
+        refreshRowWindowsSoon();
+        watchOverflow();
+      }
       if (message.flags) setFlags(message.flags);
       busyFocus.afterUpdate();
       dialogFocus.afterPatches();

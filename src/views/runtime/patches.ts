@@ -3,9 +3,13 @@ import { copyAttributes } from "./attributes";
 import { applyFlagsWithin } from "./flags";
 import { holdsTypedText } from "./focus_text";
 import type { Patch } from "./protocol";
+import { kOverflowAttribute } from "./overflow";
 import { kRowPlaceAttributes } from "./rows";
 
 const kShellRegion = "app";
+
+// Attributes the page sets itself, which the app's drawings never carry.
+const pageSets = (name: string) => kRowPlaceAttributes.includes(name) || name === kOverflowAttribute;
 
 function findRegion(name: string): Element | null {
   return document.querySelector(`[data-region="${CSS.escape(name)}"]`);
@@ -53,7 +57,7 @@ function applyPatch(patch: Patch): boolean {
       callbacks: {
         beforeNodeMorphed: (node, drawn) => morphKeepingRows(node, drawn) && replacingOnlyText(node, drawn),
         beforeAttributeUpdated: (name, element) =>
-          name === "value" ? !keepsText(element) : !kRowPlaceAttributes.includes(name),
+          name === "value" ? !keepsText(element) : !pageSets(name),
       },
     });
     const drawn = findRegion(patch.region);
