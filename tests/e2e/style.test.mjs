@@ -60,7 +60,7 @@ test("the light palette and its tints hold even when the desktop asks for dark",
     body["background-image"],
     /^radial-gradient\(circle( farthest-corner)? at 12% 4%, rgb\(219, 234, 254\) 0%, rgb\(237, 242, 247\) 35%, rgb\(226, 232, 240\) 100%\)$/,
   );
-  assert.deepEqual(await computed(page, ".workspace", ["background-color", "border-top-color", "border-radius", "box-shadow"]), {
+  assert.deepEqual(await computed(page, ".topbar", ["background-color", "border-top-color", "border-radius", "box-shadow"]), {
     "background-color": "rgb(255, 255, 255)",
     "border-top-color": "rgb(212, 220, 231)",
     "border-radius": "16px",
@@ -177,6 +177,70 @@ test("keyboard focus shows a ring on every kind of control that stands out from 
     "border-top-color": "rgb(96, 165, 250)",
     "box-shadow": "rgba(37, 99, 235, 0.12) 0px 0px 0px 3px",
   });
+});
+
+// The large cards and the dialogs carry their border and shadow as a drawn image: each is put
+// beside a twin drawn with the border and box-shadow the style names, and the two must look alike.
+test("the drawn borders and shadows look as the box-shadows they stand for", async (t) => {
+  const { page } = await openWorkspace(t, {});
+  await page.setViewportSize({ width: 1600, height: 900 });
+  const cases = [
+    { classes: "workspace card", shadow: "0 14px 30px #0f172a14", radius: "16px", size: [520, 300] },
+    { classes: "sidebar card", shadow: "0 14px 30px #0f172a14", radius: "16px", size: [240, 122] },
+    { classes: "modal-content", shadow: "0 20px 50px #0f172a33", radius: "14px", size: [560, 178] },
+  ];
+  const margin = 110;
+  for (const { classes, shadow, radius, size } of cases) {
+    const [width, height] = size;
+    await page.evaluate(
+      ({ classes, shadow, radius, width, height, margin }) => {
+        document.querySelectorAll(".shadow-probe").forEach((element) => element.remove());
+        const place = (element, left, top, style) => {
+          element.classList.add("shadow-probe");
+          Object.assign(element.style, { position: "fixed", left: `${left}px`, top: `${top}px`, margin: "0", ...style });
+          document.body.append(element);
+        };
+        place(document.createElement("div"), 0, 0, { width: "100vw", height: "100vh", background: "#edf2f7", zIndex: "900" });
+        for (const [at, own] of [[0, false], [1, true]]) {
+          const box = document.createElement("div");
+          box.className = classes;
+          const style = { width: `${width}px`, height: `${height}px`, minWidth: "0", maxHeight: "none", padding: "0", zIndex: "901" };
+          if (!own) Object.assign(style, { borderImage: "none", boxShadow: shadow, border: "1px solid #d4dce7", borderRadius: radius });
+          place(box, margin + at * (width + 2 * margin), margin, style);
+        }
+      },
+      { classes, shadow, radius, width, height, margin },
+    );
+    const shots = [];
+    for (const at of [0, 1]) {
+      const clip = { x: at * (width + 2 * margin), y: 0, width: width + 2 * margin, height: height + 2 * margin };
+      shots.push((await page.screenshot({ clip })).toString("base64"));
+    }
+    const differences = await page.evaluate(async (shots) => {
+      const pixels = [];
+      for (const shot of shots) {
+        const image = new Image();
+        image.src = `data:image/png;base64,${shot}`;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext("2d");
+        context.drawImage(image, 0, 0);
+        pixels.push(context.getImageData(0, 0, image.width, image.height).data);
+      }
+      const counts = { values: 0, over2: 0, max: 0 };
+      for (let i = 0; i < pixels[0].length; i += 1) {
+        if (i % 4 === 3) continue;
+        const difference = Math.abs(pixels[0][i] - pixels[1][i]);
+        counts.values += 1;
+        counts.max = Math.max(counts.max, difference);
+        if (difference > 2) counts.over2 += 1;
+      }
+      return counts;
+    }, shots);
+    // Antialiasing of the corners' arcs differs by a few levels here and there.
+    assert.ok(differences.over2 < differences.values / 1000, `${classes}: ${JSON.stringify(differences)}`);
+    assert.ok(differences.max <= 16, `${classes}: ${JSON.stringify(differences)}`);
+  }
 });
 
 test("switching views and ticking a task start no animation", async (t) => {

@@ -31,10 +31,18 @@ async function bundleScript() {
   return Buffer.from(result.outputFiles[0].contents);
 }
 
-async function minifyStyle() {
-  const css = await readFile(path.join(views, styleSource), "utf8");
-  const result = await esbuild.transform(css, { loader: "css", minify: true, charset: "utf8" });
-  return Buffer.from(result.code, "utf8");
+// The images the style sheet names (the drawn shadows) travel inside it.
+async function bundleStyle() {
+  const result = await esbuild.build({
+    entryPoints: [path.join(views, styleSource)],
+    bundle: true,
+    minify: true,
+    charset: "utf8",
+    loader: { ".png": "dataurl" },
+    write: false,
+    logLevel: "warning",
+  });
+  return Buffer.from(result.outputFiles[0].contents);
 }
 
 // Names change with content, so a web-view never serves a stale copy from its cache.
@@ -105,7 +113,7 @@ async function writeOut(file, content) {
 async function main([outputCpp, pageDir]) {
   if (!outputCpp) throw new Error("usage: build-assets.mjs OUTPUT.cpp [PAGE_DIR]");
   const script = await bundleScript();
-  const style = await minifyStyle();
+  const style = await bundleStyle();
   const scriptPath = hashedName(script, "js");
   const stylePath = hashedName(style, "css");
 
