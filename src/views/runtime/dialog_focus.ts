@@ -2,6 +2,8 @@
 // role="dialog" and aria-modal="true", named by the heading its aria-labelledby points to. Open
 // dialogs stack in document order, the last one on top.
 
+import { isUsable } from "./shown";
+
 const kDialogSelector = '[role="dialog"][aria-modal="true"]';
 const kFieldSelector = "input:not([type=hidden]), select, textarea";
 const kFocusableSelector =
@@ -18,10 +20,6 @@ function dialogKey(dialog: HTMLElement): string {
 // A dialog that changes its title shows another face of itself (a note read, then edited).
 function dialogTitle(dialog: HTMLElement): string {
   return document.getElementById(dialogKey(dialog))?.textContent ?? "";
-}
-
-function isUsable(element: HTMLElement): boolean {
-  return !element.matches(":disabled") && element.getClientRects().length > 0;
 }
 
 function focusables(dialog: HTMLElement): HTMLElement[] {

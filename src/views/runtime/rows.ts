@@ -4,6 +4,7 @@ import { applyFlagsWithin } from "./flags";
 import { focusHoldsTypedText } from "./focus_text";
 import { KeyedOrder } from "./keyed_order";
 import type { RowOperations } from "./protocol";
+import { isShown } from "./shown";
 
 // Keyed lists. A long list keeps only the rows near the visible part of its scrolling pane in
 // the document, between two spacers that stand for the rest: a change then costs the same
@@ -179,7 +180,7 @@ function rowsInView(list: KeyedList): [number, number] | null {
   const top = list.container.getBoundingClientRect().top;
   const pane = paneOf(list);
   const view = pane ? pane.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
-  if (list.container.getClientRects().length === 0) return null;
+  if (!isShown(list.container)) return null;
   return [Math.floor((view.top - top) / rowHeight), Math.ceil((view.bottom - top) / rowHeight)];
 }
 
@@ -412,7 +413,7 @@ function refreshRowWindows(whenIdle: boolean): void {
   for (const [id, list] of lists) {
     if (!list.container.isConnected) {
       lists.delete(id);
-    } else if (list.container.getClientRects().length === 0) {
+    } else if (!isShown(list.container)) {
       // Out of sight, as in a view not shown: its rows stay as they are until it is shown again,
       // when the same place in the list needs the same rows.
     } else if (list.order.size >= kWindowFrom && !whenIdle && keepsView(list)) {

@@ -1,4 +1,5 @@
 import { topDialog } from "./dialog_focus";
+import { isUsable } from "./shown";
 
 // Keyboard shortcuts declared in the markup: data-shortcut="Ctrl+F Ctrl+K" on the control a key
 // presses, or on the field it focuses. The page knows keys, not commands.
@@ -46,10 +47,6 @@ function isTypingIn(target: EventTarget | null): boolean {
 
 function declares(element: HTMLElement, combination: string): boolean {
   return (element.dataset.shortcut ?? "").split(" ").includes(combination);
-}
-
-function isUsable(element: HTMLElement): boolean {
-  return !element.matches(":disabled") && element.getClientRects().length > 0;
 }
 
 function declaredWithin(
