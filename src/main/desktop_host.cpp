@@ -122,9 +122,12 @@ void sendToPage(WebKitWebView* view, const std::string& message, StartupProbe* p
       static_cast<StartupProbe*>(data)->firstUpdateApplied();
     };
   }
+  // WebKit neither takes nor sinks the arguments: left floating, each message would stay in
+  // memory for good.
+  const GVariantOwner argumentsOwned(g_variant_ref_sink(g_variant_dict_end(&arguments)));
   webkit_web_view_call_async_javascript_function(view, "window.tessellonReceive(message)", -1,
-                                                 g_variant_dict_end(&arguments), nullptr, nullptr,
-                                                 nullptr, applied, probe);
+                                                 argumentsOwned.get(), nullptr, nullptr, nullptr,
+                                                 applied, probe);
 }
 
 // The session loads the store and the keys, which may wait on the keyring: it is made once the

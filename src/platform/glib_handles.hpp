@@ -12,6 +12,7 @@ using GErrorOwner = Owner<GError, g_error_free>;
 using GBytesOwner = Owner<GBytes, g_bytes_unref>;
 using GSourceOwner = Owner<GSource, g_source_unref>;
 using GUriOwner = Owner<GUri, g_uri_unref>;
+using GVariantOwner = Owner<GVariant, g_variant_unref>;
 using GMainLoopOwner = Owner<GMainLoop, g_main_loop_unref>;
 using GMainContextOwner = Owner<GMainContext, g_main_context_unref>;
 using GOptionContextOwner = Owner<GOptionContext, g_option_context_free>;

@@ -55,9 +55,12 @@ std::vector<RecordText> RecordTextCache<Record>::texts(const std::vector<Record>
           entries_[expected]->id == record.id) {
         ++expected;
       }
+      // Kept until the record changes: the spare capacity of a string grown by appending
+      // would cost a third of a workspace's texts again.
+      std::string text = dumpCompact(toJson(record));
+      text.shrink_to_fit();
       next.push_back(std::make_unique<Entry>(
-          Entry{record.id, fingerprint,
-                std::make_shared<const std::string>(dumpCompact(toJson(record)))}));
+          Entry{record.id, fingerprint, std::make_shared<const std::string>(std::move(text))}));
     }
     texts.push_back(next.back()->text);
   }
