@@ -23,6 +23,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 constexpr std::chrono::milliseconds kClockPeriod{1000};
+// Time enough for the first frame to be drawn before the page takes the other views' rows.
+constexpr std::chrono::milliseconds kOtherViewsAfterStart{1500};
 
 std::string okAnswer() { return R"({"ok":true})"; }
 
@@ -93,7 +95,10 @@ class Session::Impl final : public UiEffects {
     });
   }
 
-  ~Impl() override { ports_.scheduler.cancel(clockTimer_); }
+  ~Impl() override {
+    ports_.scheduler.cancel(clockTimer_);
+    ports_.scheduler.cancel(otherViewsTimer_);
+  }
 
   std::string receive(std::string_view text) {
     thread_.check();
@@ -177,6 +182,14 @@ class Session::Impl final : public UiEffects {
     patches.push_back(*renderIfChanged(regions().front()));
     for (const Region& region : regions().subspan(1)) renderIfChanged(region);
     sendUpdate(std::move(patches), updateRows(~FieldSet{0}));
+    // The first message carries the shown view's rows alone, so that the window is drawn soon.
+    // The other views' rows follow once it is: taken and laid out while the user looks, they
+    // spare the first switch to each view the wait.
+    ports_.scheduler.cancel(otherViewsTimer_);
+    otherViewsTimer_ = ports_.scheduler.startOneShot(kOtherViewsAfterStart, [this] {
+      otherViewsTimer_ = 0;
+      sendUpdate(Json::array(), updateRows(0, ListsOutOfSight::brought));
+    });
     return okAnswer();
   }
 
@@ -328,8 +341,11 @@ class Session::Impl final : public UiEffects {
     sendUpdate(std::move(patches), updateRows(changes));
   }
 
-  // The row operations of every list whose rows may have changed with `changes`.
-  Json updateRows(FieldSet changes) {
+  enum class ListsOutOfSight { wait, brought };
+
+  // The row operations of every list whose rows may have changed with `changes`, or are still
+  // to be brought up to date; a list of a view not shown waits unless `outOfSight` says not to.
+  Json updateRows(FieldSet changes, ListsOutOfSight outOfSight = ListsOutOfSight::wait) {
     Json operations = Json::array();
     const ViewContext context{vm_, ports_.locale, shell_};
     for (const Region& region : regions()) {
@@ -338,7 +354,7 @@ class Session::Impl final : public UiEffects {
         const auto waiting = waitingRows_.find(list.container);
         if (waiting != waitingRows_.end()) due |= waiting->second;
         if (due == 0) continue;
-        if (vm_.view() != list.shownIn) {
+        if (vm_.view() != list.shownIn && outOfSight == ListsOutOfSight::wait) {
           waitingRows_.insert_or_assign(list.container, due);
           continue;
         }
@@ -447,6 +463,7 @@ class Session::Impl final : public UiEffects {
   InterfaceThread thread_;
   Lifetime lifetime_;
   TimerId clockTimer_ = 0;
+  TimerId otherViewsTimer_ = 0;
   WorkspaceViewModel vm_;  // last: it may ask for effects while it is being built
 };
 

@@ -161,6 +161,42 @@ TEST_F(SessionTest, ChangingTheViewRedrawsOnlyTheNavigationAndTheWorkspace) {
   EXPECT_TRUE(sent_.empty());
 }
 
+// The first message carries the shown view's rows alone; the other views' rows follow once the
+// window has had time to be drawn, so that a first switch to them finds them in the page.
+TEST_F(SessionTest, TheOtherViewsRowsFollowTheFirstFrameAndASwitchThenSendsNone) {
+  ASSERT_TRUE(store_->write(
+      "tallyforge_state_v2",
+      R"({"tasks":[{"id":"t","title":"Due","dueDate":"2025-12-13"}],"notes":[{"id":"n","content":"Note"}]})"));
+  startSession();
+  const auto listsIn = [](const Json& message) {
+    std::vector<std::string> lists;
+    for (const Json& list : message["rows"]) lists.push_back(list["list"]);
+    return lists;
+  };
+  ready();
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(listsIn(sent_[0]), std::vector<std::string>{"task-rows"});
+
+  sent_.clear();
+  scheduler_.advance(1400ms);
+  EXPECT_TRUE(sent_.empty());
+  scheduler_.advance(100ms);
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(listsIn(sent_[0]),
+            (std::vector<std::string>{"note-rows", "calendar-weeks", "calendar-day-tasks"}));
+  EXPECT_EQ(patchedRegions(), std::vector<std::string>{});
+
+  for (const char* view : {"notes", "calendar", "tasks"}) {
+    sent_.clear();
+    command("setView", {{"view", view}});
+    ASSERT_EQ(sent_.size(), 1u) << view;
+    EXPECT_EQ(sent_[0]["rows"], Json::array()) << view;
+  }
+  sent_.clear();
+  scheduler_.advance(5s);
+  EXPECT_TRUE(sent_.empty()) << "sent once";
+}
+
 TEST_F(SessionTest, ClockTickSendsTheClockAloneAndOnlyWhenItsTextChanged) {
   ready();
   sent_.clear();
@@ -891,8 +927,10 @@ TEST_F(SessionTest, AtMidnightTheOverdueCountIsRedrawnWithoutACommand) {
   EXPECT_NE(lastHtml("sidebar").find(overdue + "1<"), std::string::npos) << lastHtml("sidebar");
 }
 
-TEST_F(SessionTest, TheClockTimerStopsWithTheSession) {
+TEST_F(SessionTest, TheSessionsTimersStopWithIt) {
   EXPECT_EQ(scheduler_.activeTimers(), 2u) << "the frame's clock and the view-model's date";
+  ready();
+  EXPECT_EQ(scheduler_.activeTimers(), 3u) << "and the other views' rows";
   session_.reset();
   EXPECT_EQ(scheduler_.activeTimers(), 0u);
 }
