@@ -34,6 +34,16 @@ isolated=(env -i PATH="$PATH" HOME="$HOME" DISPLAY="$DISPLAY" XDG_DATA_HOME="$XD
   XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_CACHE_HOME="$XDG_CACHE_HOME"
   XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR")
 
+# Writes a generated workspace of TASKS tasks and no notes into the program's store.
+seed_tasks() {
+  local fixture
+  fixture="$(realpath "$(dirname "${BASH_SOURCE[0]}")/../e2e/workspace_fixture.mjs")"
+  node --input-type=module -e "
+    import { generateWorkspace, writeWorkspaceStore } from '$fixture';
+    await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $1, notes: 0 }));
+  " "$store_folder"
+}
+
 entry() { sqlite3 -readonly "$store" "SELECT value FROM kv WHERE key = '$1'" 2>/dev/null || true; }
 
 # Waits until the program has written both entries it writes at start-up.

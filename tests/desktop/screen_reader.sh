@@ -8,10 +8,7 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 source "$here/private_display.sh"
-node --input-type=module -e "
-  import { generateWorkspace, writeWorkspaceStore } from '$here/../e2e/workspace_fixture.mjs';
-  await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: 3, notes: 0 }));
-" "$store_folder"
+seed_tasks 3
 
 setsid "${isolated[@]}" dbus-run-session -- bash -c '
   echo "$DBUS_SESSION_BUS_ADDRESS" >"$1"

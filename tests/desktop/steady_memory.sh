@@ -7,10 +7,7 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 source "$here/private_display.sh"
-node --input-type=module -e "
-  import { generateWorkspace, writeWorkspaceStore } from '$here/../e2e/workspace_fixture.mjs';
-  await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: 2000, notes: 0 }));
-" "$store_folder"
+seed_tasks 2000
 
 start_program_window "$program"
 program_pid=$(pgrep -P "${groups[-1]}" -x "$(basename "$program" | cut -c1-15)") ||

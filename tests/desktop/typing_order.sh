@@ -9,12 +9,7 @@ program=$(realpath "$1")
 tasks=${2:-0}
 here=$(dirname "$(realpath "$0")")
 source "$here/private_display.sh"
-if [ "$tasks" -gt 0 ]; then
-  node --input-type=module -e "
-    import { generateWorkspace, writeWorkspaceStore } from '$here/../e2e/workspace_fixture.mjs';
-    await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $tasks, notes: 0 }));
-  " "$store_folder"
-fi
+if [ "$tasks" -gt 0 ]; then seed_tasks "$tasks"; fi
 
 # A keyring on the program's own bus; the bus's address is kept so that the key can be looked up.
 setsid "${isolated[@]}" dbus-run-session -- bash -c '
