@@ -49,8 +49,6 @@ test("the clock block holds both of its lines whole", async (t) => {
 // the page asks for an animation frame: a tick must do neither, or the idle window never rests.
 test("a tick changes the clock's text by new text nodes and asks for no animation frame", async (t) => {
   const { page } = await openWorkspace(t);
-  // The other views' rows follow the first frame; a tick is watched once they are in.
-  await page.waitForFunction(() => document.getElementById("calendar-weeks")?.childElementCount > 0);
   const seen = await page.evaluate(async () => {
     const asked = [];
     const original = window.requestAnimationFrame.bind(window);

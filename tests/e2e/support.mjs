@@ -103,8 +103,9 @@ export async function launchBrowser() {
   };
 }
 
-// Opens the workspace and waits until the app has drawn its frame. The page's session id is
-// picked up from its first message, for tests that talk to the server as the page would.
+// Opens the workspace and waits until the app has drawn its frame and the page has taken the
+// other views' rows, which follow it. The page's session id is picked up from its first message,
+// for tests that talk to the server as the page would.
 export async function openPage(context, server) {
   const page = await context.newPage();
   const pageErrors = [];
@@ -116,6 +117,7 @@ export async function openPage(context, server) {
   });
   await page.goto(server.url);
   await page.locator(".app-shell").waitFor();
+  await page.waitForFunction(() => document.getElementById("calendar-weeks")?.childElementCount > 0);
   return { page, pageErrors, session: () => session };
 }
 
