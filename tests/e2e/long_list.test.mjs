@@ -135,6 +135,21 @@ test("a long table out of sight keeps its rows: shown again, it puts in and take
   assert.equal(await page.evaluate(() => window.rowChanges), 0);
 });
 
+test("a long list filled while out of sight is shown without its rows put in or taken out again", async (t) => {
+  const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: 3, notes: kTasks }) });
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.waitForFunction(() => document.querySelectorAll("#note-rows tr[data-key]").length > 0);
+  await page.evaluate(() => {
+    window.rowChanges = 0;
+    new MutationObserver((records) => (window.rowChanges += records.length)).observe(document.getElementById("note-rows"), { childList: true });
+  });
+  await page.evaluate(() => document.querySelectorAll(".nav-buttons button")[1].click());
+  // Frames and idle time pass, in which the page brings its lists in line.
+  await page.waitForTimeout(600);
+  assert.equal(await page.evaluate(() => window.rowChanges), 0);
+  assert.ok(await page.locator("#note-rows tr[data-key]").first().isVisible());
+});
+
 test("where the browser has no idle callbacks, scrolling leaves the rows kept as they are until it pauses", async (t) => {
   const { page } = await openWorkspace(t, { workspace: generateWorkspace({ tasks: kTasks, notes: 0 }) });
   await page.setViewportSize({ width: 1400, height: 900 });

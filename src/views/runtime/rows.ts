@@ -418,19 +418,23 @@ function refreshRowWindows(whenIdle: boolean): void {
       // when the same place in the list needs the same rows.
     } else if (list.order.size >= kWindowFrom && !whenIdle && keepsView(list)) {
       refreshWhenIdle();
-    } else if (list.order.size >= kWindowFrom) {
+    } else if (list.order.size >= kWindowFrom && !(whenIdle && keepsView(list, kOverscan / 2))) {
       mount(list);
       if (whenIdle) list.container.getBoundingClientRect();
     }
   }
 }
 
-// The rows in the document still hold every row in view, as the list stands.
-function keepsView(list: KeyedList): boolean {
+// The rows in the document still hold every row in view, as the list stands, and `room` rows
+// beyond each edge where the list goes on. With room enough the rows are left as they are: taking
+// out rows only kept to spare lays the table out and paints it again, unchanged to the eye (as
+// when a list filled out of sight is first shown).
+function keepsView(list: KeyedList, room = 0): boolean {
   const drawn = list.drawn;
   if (!drawn || drawn.keys !== list.order.keys() || drawn.rowHeight !== list.rowHeight) return false;
   const view = rowsInView(list);
-  return view !== null && Math.max(0, view[0]) >= drawn.start && Math.min(drawn.keys.length, view[1]) <= drawn.end;
+  const count = drawn.keys.length;
+  return view !== null && Math.max(0, view[0] - room) >= drawn.start && Math.min(count, view[1] + room) <= drawn.end;
 }
 
 // Idle time comes between frames; a page that is never idle still gets there after a while.
