@@ -24,10 +24,7 @@ here=$(dirname "$(realpath "$0")")
 frames="$here/../tests/desktop/window_frames.py"
 # A private display, HOME and data folder; the sessions' process groups end with the script.
 source "$here/../tests/desktop/private_display.sh"
-node --input-type=module -e "
-  import { generateWorkspace, writeWorkspaceStore } from '$here/../tests/e2e/workspace_fixture.mjs';
-  await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $tasks, notes: $notes }));
-" "$store_folder"
+seed_workspace "$tasks" "$notes"
 node "$here/write_plain_page.mjs" "$build" "$tasks" "$notes" "$work/plain.html"
 
 source "$here/process_cpu.sh"

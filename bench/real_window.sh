@@ -17,12 +17,7 @@ here=$(dirname "$(realpath "$0")")
 shots="$here/../tests/desktop/window_shot.py"
 # A private display, HOME and data folder; the session's process group ends with the script.
 source "$here/../tests/desktop/private_display.sh"
-if [ "$tasks" -gt 0 ] || [ "$notes" -gt 0 ]; then
-  node --input-type=module -e "
-    import { generateWorkspace, writeWorkspaceStore } from '$here/../tests/e2e/workspace_fixture.mjs';
-    await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $tasks, notes: $notes }));
-  " "$store_folder"
-fi
+if [ "$tasks" -gt 0 ] || [ "$notes" -gt 0 ]; then seed_workspace "$tasks" "$notes"; fi
 
 setsid dbus-run-session -- "$program" 2>/dev/null &
 session_pid=$!

@@ -34,13 +34,14 @@ isolated=(env -i PATH="$PATH" HOME="$HOME" DISPLAY="$DISPLAY" XDG_DATA_HOME="$XD
   XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_CACHE_HOME="$XDG_CACHE_HOME"
   XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR")
 
-# Writes a generated workspace of TASKS tasks and no notes into the program's store.
-seed_tasks() {
+# Writes a generated workspace of TASKS tasks and NOTES notes (default none) into the program's
+# store. Usage: seed_workspace TASKS [NOTES]
+seed_workspace() {
   local fixture
   fixture="$(realpath "$(dirname "${BASH_SOURCE[0]}")/../e2e/workspace_fixture.mjs")"
   node --input-type=module -e "
     import { generateWorkspace, writeWorkspaceStore } from '$fixture';
-    await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $1, notes: 0 }));
+    await writeWorkspaceStore(process.argv[1], generateWorkspace({ tasks: $1, notes: ${2:-0} }));
   " "$store_folder"
 }
 

@@ -8,7 +8,7 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 source "$here/private_display.sh"
-seed_tasks 3
+seed_workspace 3
 
 setsid "${isolated[@]}" dbus-run-session -- bash -c '
   echo "$DBUS_SESSION_BUS_ADDRESS" >"$1"

@@ -7,7 +7,7 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 source "$here/private_display.sh"
-seed_tasks 2000
+seed_workspace 2000
 
 start_program_window "$program"
 program_pid=$(pgrep -P "${groups[-1]}" -x "$(basename "$program" | cut -c1-15)") ||

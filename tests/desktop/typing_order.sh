@@ -9,7 +9,7 @@ program=$(realpath "$1")
 tasks=${2:-0}
 here=$(dirname "$(realpath "$0")")
 source "$here/private_display.sh"
-if [ "$tasks" -gt 0 ]; then seed_tasks "$tasks"; fi
+if [ "$tasks" -gt 0 ]; then seed_workspace "$tasks"; fi
 
 # A keyring on the program's own bus; the bus's address is kept so that the key can be looked up.
 setsid "${isolated[@]}" dbus-run-session -- bash -c '
